@@ -113,6 +113,8 @@ T nextPowerOfTwo(T n)
 
 // Nearest azimuth (degrees) on the grid 0, step, 2*step, ... below 360, with candidates
 // reported in (-180, 180]. An exact hit returns at once; on a tie the earlier candidate wins.
+// The angular distance is taken modulo 360 so that azimuths outside (-180, 180] still snap
+// to the nearest grid point.
 // A step of 0 has no grid: the azimuth is returned unchanged.
 inline int getNearestAzimuthInSequence(int azimuth, int step)
 {
@@ -120,14 +122,14 @@ inline int getNearestAzimuthInSequence(int azimuth, int step)
     if (step == 0)
         return azimuth;
     int best = 360;
-    int bestDistance = 360;
+    long bestDistance = 360;
     for (int sum = 0; sum < 360; sum += step) {
         const int candidate = sum <= 180 ? sum : sum - 360;
         if (candidate == azimuth)
             return azimuth;
-        int diff = azimuth - candidate;
+        long diff = (static_cast<long>(azimuth) - candidate) % 360;
         diff = diff < 0 ? -diff : diff;
-        const int distance = diff < 360 - diff ? diff : 360 - diff;
+        const long distance = diff < 360 - diff ? diff : 360 - diff;
         if (distance < bestDistance) {
             bestDistance = distance;
             best = candidate;
@@ -149,7 +151,7 @@ T getNearestAzimuthInSequence(T azimuth, T step)
         const T candidate = sum <= T(180) ? sum : sum - T(360);
         if (candidate == azimuth)
             return azimuth;
-        const T diff = std::fabs(azimuth - candidate);
+        const T diff = std::fmod(std::fabs(azimuth - candidate), T(360));
         const T distance = diff < T(360) - diff ? diff : T(360) - diff;
         if (distance < bestDistance) {
             bestDistance = distance;
