@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/IValues.h"
+#include "core/ListenerList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <set>
+
+namespace quolt::mirova {
+
+// Plain observable values. Bool, int and choice values notify only when the stored value changes;
+// the float value notifies on every set. Listeners always receive the stored value.
+
+// Owning form (constructed from a value) or viewing form (over a bool owned elsewhere, which must
+// outlive it). Listeners are called in ascending pointer order and must not be added or removed
+// from inside their own callback.
+class BoolValue final : public core::IBoolValue {
+public:
+    explicit BoolValue(bool&& initial);
+    explicit BoolValue(bool& viewed);
+    BoolValue(const BoolValue&) = delete;
+    BoolValue& operator=(const BoolValue&) = delete;
+
+    bool get() const override;
+    void set(bool value) override;
+    void toggle() override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+
+private:
+    void notify();
+
+    bool owned;
+    bool* value;
+    std::set<Listener*> listeners;
+};
+
+// A flag written from host threads and read by the audio thread; listeners run on the writing
+// thread.
+class AtomicBoolValue final : public core::IBoolValue {
+public:
+    explicit AtomicBoolValue(bool initial = false);
+
+    bool get() const override;
+    void set(bool value) override;
+    void toggle() override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+
+private:
+    void notify();
+
+    std::atomic<std::uint8_t> flag;
+    std::set<Listener*> listeners;
+};
+
+class IntValue final : public core::IIntValue {
+public:
+    explicit IntValue(int&& initial);
+    explicit IntValue(int& viewed);
+    IntValue(const IntValue&) = delete;
+    IntValue& operator=(const IntValue&) = delete;
+
+    int get() const override;
+    void set(int value) override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+
+private:
+    int owned;
+    int* value;
+    core::ListenerList<Listener> listeners;
+};
+
+class FloatValue final : public core::IFloatValue {
+public:
+    explicit FloatValue(float&& initial);
+    FloatValue(const FloatValue&) = delete;
+    FloatValue& operator=(const FloatValue&) = delete;
+
+    void set(float value) override;
+    float get() const override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+
+private:
+    float owned;
+    float* value;
+    core::ListenerList<Listener> listeners;
+};
+
+class UnitChoiceValue final : public core::IChoiceValue<core::Unit> {
+public:
+    UnitChoiceValue() = default;
+
+    void set(core::Unit value) override;
+    core::Unit get() const override;
+    unsigned long size() const override { return 2; }
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+
+private:
+    core::Unit value = core::Unit::Metric;
+    core::ListenerList<Listener> listeners;
+};
+
+} // namespace quolt::mirova
+
+namespace quolt::mirova::core {
+
+// The current head rotation. Notifies unless all three angles equal the stored ones (a NaN never
+// equals). Listeners are kept once each, in ascending pointer order.
+class YprValue final : public IYprValue {
+public:
+    YprValue(float yaw = 0.0f, float pitch = 0.0f, float roll = 0.0f);
+
+    void set(float yaw, float pitch, float roll) override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+    Angles get() const override { return {yaw, pitch, roll}; }
+
+private:
+    float yaw;
+    float pitch;
+    float roll;
+    std::set<Listener*> listeners;
+};
+
+} // namespace quolt::mirova::core
