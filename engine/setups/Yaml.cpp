@@ -1,0 +1,56 @@
+#include "engine/setups/Yaml.h"
+
+namespace quolt::pexa::file
+{
+
+YamlNode YamlNode::getNode(const std::string& key) const
+{
+    if (!node.IsDefined() || node.IsNull())
+        throw YamlMissingNodeError(key);
+    if (!node.IsMap())
+        throw YamlInvalidNodeAccessError();
+    const YAML::Node& constNode = node;
+    YAML::Node child = constNode[key];
+    if (!child.IsDefined() || child.IsNull())
+        throw YamlMissingNodeError(key);
+    return YamlNode(child);
+}
+
+std::vector<YamlNode> YamlNode::getSequence() const
+{
+    if (!node.IsDefined() || node.IsNull())
+        throw YamlMissingNodeError("sequence");
+    if (!node.IsSequence())
+        throw YamlInvalidNodeAccessError();
+    std::vector<YamlNode> elements;
+    elements.reserve(node.size());
+    for (const auto& element : node)
+        elements.emplace_back(element);
+    return elements;
+}
+
+Yaml Yaml::fromText(const std::string& text)
+{
+    try
+    {
+        return Yaml(YAML::Load(text));
+    }
+    catch (const YAML::Exception&)
+    {
+        throw YamlMalformedError();
+    }
+}
+
+Yaml Yaml::fromFile(const std::string& path)
+{
+    try
+    {
+        return Yaml(YAML::LoadFile(path));
+    }
+    catch (const YAML::Exception&)
+    {
+        throw YamlMalformedError();
+    }
+}
+
+}

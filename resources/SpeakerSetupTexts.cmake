@@ -1,0 +1,12 @@
+# Compiles the three speaker-setup texts into veska_setups (see engine/setups/SpeakerSetupTexts.h).
+set(_veska_setup_texts speaker_setups speaker_setups_logic speaker_setups_reaper)
+set(_veska_setup_source "#include \"engine/setups/SpeakerSetupTexts.h\"\n\nnamespace quolt::mirova::resources\n{\n")
+foreach(_text ${_veska_setup_texts})
+  set(_file ${PROJECT_SOURCE_DIR}/resources/${_text}.yml)
+  file(READ ${_file} _yaml)
+  string(APPEND _veska_setup_source "const std::string_view ${_text}_yml = R\"veska_yml(${_yaml})veska_yml\";\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
+endforeach()
+string(APPEND _veska_setup_source "}\n")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/SpeakerSetupTexts.cpp CONTENT "${_veska_setup_source}" @ONLY)
+target_sources(veska_setups PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/SpeakerSetupTexts.cpp)
