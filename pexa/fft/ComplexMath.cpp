@@ -1,0 +1,175 @@
+#include "pexa/fft/ComplexMath.h"
+
+#include "pexa/fft/CPUProperties.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PEXA_X86 1
+#endif
+
+namespace quolt::pexa::fft {
+namespace {
+
+void accumulateScalar(float* accR, float* accI, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
+                      std::size_t begin, std::size_t end)
+{
+    for (std::size_t k = begin; k < end; ++k) {
+        float r = accR[k];
+        float i = accI[k];
+        for (std::size_t t = 0; t < terms; ++t) {
+            const float xr = x[t].realp[k], xi = x[t].imagp[k];
+            const float hr = h[t].realp[k], hi = h[t].imagp[k];
+            r += xr * hr - xi * hi;
+            i += xr * hi + xi * hr;
+        }
+        accR[k] = r;
+        accI[k] = i;
+    }
+}
+
+#ifdef PEXA_X86
+// Eight bins per step: the accumulator is loaded once, every term adds into registers.
+std::size_t accumulateSse(float* accR, float* accI, const SplitComplex* x, const SplitComplex* h,
+                          std::size_t terms, std::size_t begin, std::size_t end)
+{
+    std::size_t k = begin;
+    for (; k + 8 <= end; k += 8) {
+        __m128 r0 = _mm_loadu_ps(accR + k), r1 = _mm_loadu_ps(accR + k + 4);
+        __m128 i0 = _mm_loadu_ps(accI + k), i1 = _mm_loadu_ps(accI + k + 4);
+        for (std::size_t t = 0; t < terms; ++t) {
+            const __m128 xr0 = _mm_loadu_ps(x[t].realp + k), xr1 = _mm_loadu_ps(x[t].realp + k + 4);
+            const __m128 xi0 = _mm_loadu_ps(x[t].imagp + k), xi1 = _mm_loadu_ps(x[t].imagp + k + 4);
+            const __m128 hr0 = _mm_loadu_ps(h[t].realp + k), hr1 = _mm_loadu_ps(h[t].realp + k + 4);
+            const __m128 hi0 = _mm_loadu_ps(h[t].imagp + k), hi1 = _mm_loadu_ps(h[t].imagp + k + 4);
+            r0 = _mm_add_ps(r0, _mm_sub_ps(_mm_mul_ps(xr0, hr0), _mm_mul_ps(xi0, hi0)));
+            r1 = _mm_add_ps(r1, _mm_sub_ps(_mm_mul_ps(xr1, hr1), _mm_mul_ps(xi1, hi1)));
+            i0 = _mm_add_ps(i0, _mm_add_ps(_mm_mul_ps(xr0, hi0), _mm_mul_ps(xi0, hr0)));
+            i1 = _mm_add_ps(i1, _mm_add_ps(_mm_mul_ps(xr1, hi1), _mm_mul_ps(xi1, hr1)));
+        }
+        _mm_storeu_ps(accR + k, r0);
+        _mm_storeu_ps(accR + k + 4, r1);
+        _mm_storeu_ps(accI + k, i0);
+        _mm_storeu_ps(accI + k + 4, i1);
+    }
+    return k;
+}
+
+// Sixteen bins per step with fused multiply-adds.
+__attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
+                                                               const SplitComplex* h, std::size_t terms,
+                                                               std::size_t begin, std::size_t end)
+{
+    std::size_t k = begin;
+    for (; k + 16 <= end; k += 16) {
+        __m256 r0 = _mm256_loadu_ps(accR + k), r1 = _mm256_loadu_ps(accR + k + 8);
+        __m256 i0 = _mm256_loadu_ps(accI + k), i1 = _mm256_loadu_ps(accI + k + 8);
+        for (std::size_t t = 0; t < terms; ++t) {
+            const float* xr = x[t].realp + k;
+            const float* xi = x[t].imagp + k;
+            const float* hr = h[t].realp + k;
+            const float* hi = h[t].imagp + k;
+            const __m256 xr0 = _mm256_loadu_ps(xr), xr1 = _mm256_loadu_ps(xr + 8);
+            const __m256 xi0 = _mm256_loadu_ps(xi), xi1 = _mm256_loadu_ps(xi + 8);
+            const __m256 hr0 = _mm256_loadu_ps(hr), hr1 = _mm256_loadu_ps(hr + 8);
+            const __m256 hi0 = _mm256_loadu_ps(hi), hi1 = _mm256_loadu_ps(hi + 8);
+            r0 = _mm256_fmadd_ps(xr0, hr0, r0);
+            r1 = _mm256_fmadd_ps(xr1, hr1, r1);
+            i0 = _mm256_fmadd_ps(xr0, hi0, i0);
+            i1 = _mm256_fmadd_ps(xr1, hi1, i1);
+            r0 = _mm256_fnmadd_ps(xi0, hi0, r0);
+            r1 = _mm256_fnmadd_ps(xi1, hi1, r1);
+            i0 = _mm256_fmadd_ps(xi0, hr0, i0);
+            i1 = _mm256_fmadd_ps(xi1, hr1, i1);
+        }
+        _mm256_storeu_ps(accR + k, r0);
+        _mm256_storeu_ps(accR + k + 8, r1);
+        _mm256_storeu_ps(accI + k, i0);
+        _mm256_storeu_ps(accI + k + 8, i1);
+    }
+    for (; k + 8 <= end; k += 8) {
+        __m256 r0 = _mm256_loadu_ps(accR + k);
+        __m256 i0 = _mm256_loadu_ps(accI + k);
+        for (std::size_t t = 0; t < terms; ++t) {
+            const __m256 xr0 = _mm256_loadu_ps(x[t].realp + k), xi0 = _mm256_loadu_ps(x[t].imagp + k);
+            const __m256 hr0 = _mm256_loadu_ps(h[t].realp + k), hi0 = _mm256_loadu_ps(h[t].imagp + k);
+            r0 = _mm256_fmadd_ps(xr0, hr0, r0);
+            i0 = _mm256_fmadd_ps(xr0, hi0, i0);
+            r0 = _mm256_fnmadd_ps(xi0, hi0, r0);
+            i0 = _mm256_fmadd_ps(xi0, hr0, i0);
+        }
+        _mm256_storeu_ps(accR + k, r0);
+        _mm256_storeu_ps(accI + k, i0);
+    }
+    return k;
+}
+#endif
+
+void accumulate(float* accR, float* accI, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
+                std::size_t begin, std::size_t end)
+{
+    std::size_t k = begin;
+#ifdef PEXA_X86
+    if (hasAVX2FMASupport)
+        k = accumulateAvx2(accR, accI, x, h, terms, k, end);
+    else
+        k = accumulateSse(accR, accI, x, h, terms, k, end);
+#endif
+    accumulateScalar(accR, accI, x, h, terms, k, end);
+}
+
+} // namespace
+
+void multiplyAccumulateTerms(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                             std::size_t terms, std::size_t count, std::size_t offset)
+{
+    if (terms == 0)
+        return;
+    accumulate(acc.realp, acc.imagp, x, h, terms, offset, offset + count);
+}
+
+void multiplyAccumulateTermsWithNyquist(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                                        std::size_t terms, std::size_t count)
+{
+    if (terms == 0 || count == 0)
+        return;
+    // Bin 0 is two real products; the vector pass may then start at bin 0 and bin 0 is redone.
+    float dc = acc.realp[0];
+    float nyquist = acc.imagp[0];
+    for (std::size_t t = 0; t < terms; ++t) {
+        dc += x[t].realp[0] * h[t].realp[0];
+        nyquist += x[t].imagp[0] * h[t].imagp[0];
+    }
+    accumulate(acc.realp, acc.imagp, x, h, terms, 0, count);
+    acc.realp[0] = dc;
+    acc.imagp[0] = nyquist;
+}
+
+void multiplyAccumulate(const ComplexBuffer& a, const ComplexBuffer& b, ComplexBuffer& acc, std::size_t count,
+                        std::size_t offset)
+{
+    multiplyAccumulateTerms(acc.data(), &a.data(), &b.data(), 1, count, offset);
+}
+
+void multiplyAccumulateWithNyquist(const ComplexBuffer& a, const ComplexBuffer& b, ComplexBuffer& acc,
+                                   std::size_t count, std::size_t offset)
+{
+    if (count == 0)
+        return;
+    if (offset > 0) {
+        multiplyAccumulate(a, b, acc, count, offset);
+        return;
+    }
+    multiplyAccumulateTermsWithNyquist(acc.data(), &a.data(), &b.data(), 1, count);
+}
+
+float getFftAttenuation(std::size_t n)
+{
+    return 1.0f / (2.0f * static_cast<float>(n));
+}
+
+float getConvolutionAttenuation(std::size_t n)
+{
+    return 1.0f / (4.0f * static_cast<float>(n));
+}
+
+} // namespace quolt::pexa::fft
