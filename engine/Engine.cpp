@@ -1,0 +1,401 @@
+#include "engine/Engine.h"
+
+#include "engine/EngineExceptions.h"
+#include "engine/render/Channels.h"
+#include "engine/render/DownMix.h"
+#include "engine/render/HpcProcessor.h"
+#include "engine/render/Loaders.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define VESKA_HAS_MXCSR 1
+#endif
+
+namespace quolt::mirova::engine {
+
+namespace {
+
+constexpr float kSilenceDb = -150.0f;
+
+std::uint64_t packLevel(float rms, float peak) noexcept
+{
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(peak)) << 32) | std::bit_cast<std::uint32_t>(rms);
+}
+
+Level unpackLevel(std::uint64_t bits) noexcept
+{
+    return {std::bit_cast<float>(static_cast<std::uint32_t>(bits)), std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32))};
+}
+
+unsigned long internalBlockSize(unsigned long hostBlockSize)
+{
+    if (hostBlockSize >= 2 && (hostBlockSize & (hostBlockSize - 1)) == 0)
+        return hostBlockSize;
+    return std::bit_ceil(hostBlockSize + 1);
+}
+
+// Sets flush-to-zero and denormals-are-zero for its scope.
+class ScopedFlushDenormals {
+public:
+    ScopedFlushDenormals() noexcept
+    {
+#ifdef VESKA_HAS_MXCSR
+        saved_ = _mm_getcsr();
+        _mm_setcsr(saved_ | 0x8040u);
+#endif
+    }
+    ~ScopedFlushDenormals()
+    {
+#ifdef VESKA_HAS_MXCSR
+        _mm_setcsr(saved_);
+#endif
+    }
+
+private:
+    unsigned int saved_ = 0;
+};
+
+}  // namespace
+
+void evaluateDatFileLoadResult(int result)
+{
+    switch (result) {
+    case 0:
+        return;
+    case 1:
+        throw FlatbufferDatFileNotFoundException();
+    case 3:
+        throw FlatbufferDatFileIrNotFoundException();
+    case 4:
+        throw FlatbufferDatFileSampleRateNotFoundException();
+    case 2:
+    case 5:
+    default:
+        throw FlatbufferDatFileNotReadableException();
+    }
+}
+
+// Everything the engine owns through the C layer, released in reverse order.
+struct Engine::Resources {
+    std::vector<float> binauralLeft, binauralRight, downMixLeft, downMixRight;
+    px_pbrir_loader* loader = nullptr;
+    std::unique_ptr<CircularBufferManager> adapter;
+    std::unique_ptr<CrossFader> crossFader;
+    std::vector<std::vector<float>> inputCopies;
+    std::vector<float*> inputCopyPointers;
+    px_channels* bank = nullptr;
+    px_down_mix_channels* downMix = nullptr;
+    std::vector<float> hpcIr;
+    px_hpc_processor* hpcLeft = nullptr;
+    px_hpc_processor* hpcRight = nullptr;
+    px_ramp_handle masterGain = nullptr;
+    std::vector<float> masterGainBuffer;
+    std::vector<px_peak_detector_handle> inputPeaks;
+    std::vector<px_rms_detector_handle> inputRms;
+    px_peak_detector_handle outputPeaks[2] = {nullptr, nullptr};
+    px_rms_detector_handle outputRms[2] = {nullptr, nullptr};
+
+    ~Resources()
+    {
+        for (auto* p : inputPeaks)
+            px_peak_detector_destroy(p);
+        for (auto* p : inputRms)
+            px_rms_detector_destroy(p);
+        for (int c = 0; c < 2; ++c) {
+            px_peak_detector_destroy(outputPeaks[c]);
+            px_rms_detector_destroy(outputRms[c]);
+        }
+        px_pbrir_loader_destroy(loader);
+        px_channels_destroy(bank);
+        px_hpc_processor_destroy(hpcLeft);
+        px_hpc_processor_destroy(hpcRight);
+        px_ramp_generator_destroy(masterGain);
+        crossFader.reset();
+        adapter.reset();
+        px_down_mix_channels_destroy(downMix);
+    }
+};
+
+Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, const std::vector<Speaker>& speakers,
+               const std::string& hpcModel)
+    : sampleRate_(static_cast<int>(sampleRate)),
+      blockSize_(internalBlockSize(blockSize)),
+      peakHold_(0),
+      rmsWindow_(0)
+{
+    if (speakers.size() < 2)
+        throw SpeakerSetupTooSmallException();
+    if (!(sampleRate >= 1.0) || blockSize == 0)
+        throw std::invalid_argument("Engine needs a positive sample rate and block size");
+
+    // 1. Sizes and paths.
+    peakHold_ = px_ms_to_samples(sampleRate_, 3000.0f);
+    rmsWindow_ = px_ms_to_samples(sampleRate_, 200.0f);
+    hpcPath_ = path.getHpcDatFilePath();
+    hrirPath_ = path.getHrirDatFilePath();
+    pbrirPath_ = path.getPbrirDatFilePath(sampleRate_);
+
+    // 2. Speakers, stereo pairs, levels.
+    speakers_ = speakers;
+    handedOver_.assign(speakers_.size(), HandedOver{});
+    r_ = std::make_unique<Resources>();
+    const std::size_t n = blockSize_;
+    const std::size_t count = speakers_.size();
+    r_->binauralLeft.assign(n, 0.0f);
+    r_->binauralRight.assign(n, 0.0f);
+    r_->downMixLeft.assign(n, 0.0f);
+    r_->downMixRight.assign(n, 0.0f);
+    inputLevels_ = std::make_unique<std::atomic<std::uint64_t>[]>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        inputLevels_[i].store(packLevel(kSilenceDb, kSilenceDb));
+    for (auto& level : outputLevels_)
+        level.store(packLevel(kSilenceDb, kSilenceDb));
+
+    // 3. HRIR handle and PBRIR bundle.
+    r_->loader = px_pbrir_loader_create(pbrirPath_.c_str(), hrirPath_.c_str(), sampleRate_);
+    if (r_->loader == nullptr)
+        throw FlatbufferDatFileNotReadableException();
+
+    // 4. Block adapter, cross-fader, input copies, channel bank, down-mix.
+    r_->adapter = std::make_unique<CircularBufferManager>(
+        count, n, [this](float** work, std::size_t samples) { processInternal(work, samples); });
+    r_->crossFader = std::make_unique<CrossFader>(2, n, 10, sampleRate_);
+    r_->inputCopies.assign(count, std::vector<float>(n, 0.0f));
+    for (auto& copy : r_->inputCopies)
+        r_->inputCopyPointers.push_back(copy.data());
+    const auto lfe = std::find_if(speakers_.begin(), speakers_.end(), [](const Speaker& s) { return s.isLfe; });
+    r_->bank = lfe != speakers_.end()
+                   ? px_channels_create_with_lfe(sampleRate_, n, count, static_cast<int>(lfe - speakers_.begin()))
+                   : px_channels_create_without_lfe(sampleRate_, n, count);
+    std::vector<PbrirSpeaker> positions;
+    for (const auto& s : speakers_)
+        positions.push_back({s.azimuth, s.elevation});
+    r_->downMix = px_down_mix_channels_create(n, positions.data(), positions.size());
+    if (r_->bank == nullptr || r_->downMix == nullptr)
+        throw std::bad_alloc();
+
+    // 5. IRs for head rotation (0, 0, 0).
+    selectIrs(true);
+
+    // 6. Headphone correction IR of the model.
+    HpcIr* hpc = px_hpc_create(hpcPath_.c_str(), hpcModel.c_str(), FilterType::MinimumPhase, sampleRate_);
+    if (hpc == nullptr)
+        throw std::runtime_error("Failed to create hpc");
+    const int hpcResult = static_cast<int>(hpc->result);
+    if (hpcResult == 0 && hpc->ir != nullptr && hpc->ir->samples != nullptr)
+        r_->hpcIr.assign(hpc->ir->samples, hpc->ir->samples + hpc->ir->length);
+    px_hpc_destroy(hpc);
+    evaluateDatFileLoadResult(hpcResult);
+
+    // 7. HPC processors: filter on, shelves at 0 dB, the model's IR.
+    const px_hpc_processor_config config{sampleRate_, n, nullptr, 0};
+    r_->hpcLeft = px_hpc_processor_create(&config, 1, {0.0f, 0.0f});
+    r_->hpcRight = px_hpc_processor_create(&config, 1, {0.0f, 0.0f});
+    if (r_->hpcLeft == nullptr || r_->hpcRight == nullptr)
+        throw std::bad_alloc();
+    const float* ir = r_->hpcIr.empty() ? nullptr : r_->hpcIr.data();
+    px_hpc_processor_model(r_->hpcLeft, ir, r_->hpcIr.size());
+    px_hpc_processor_model(r_->hpcRight, ir, r_->hpcIr.size());
+
+    // 8. Master gain and meters.
+    r_->masterGain = px_ramp_generator_create(200, sampleRate_, 1.0f);
+    r_->masterGainBuffer.assign(n, 1.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        r_->inputPeaks.push_back(px_peak_detector_create(peakHold_));
+        r_->inputRms.push_back(px_rms_detector_create(rmsWindow_));
+    }
+    for (int c = 0; c < 2; ++c) {
+        r_->outputPeaks[c] = px_peak_detector_create(peakHold_);
+        r_->outputRms[c] = px_rms_detector_create(rmsWindow_);
+    }
+}
+
+Engine::~Engine() = default;
+
+void Engine::selectIrs(bool raiseOnFailure)
+{
+    for (std::size_t i = 0; i < speakers_.size(); ++i) {
+        const Speaker& s = speakers_[i];
+        const px_ir_selection sel = px_pbrir_loader_select(r_->loader, {s.azimuth, s.elevation}, s.isLfe);
+        const int roomResult = sel.roomPartDelay.result != 0 ? sel.roomPartDelay.result : sel.room.result;
+        const int failure = sel.direct.result != 0 ? sel.direct.result : roomResult;
+        if (failure != 0) {
+            if (raiseOnFailure)
+                evaluateDatFileLoadResult(failure);
+            continue;  // keep the previous IRs
+        }
+        // Handing the same grid point or orientation over again would only
+        // cross-fade between identical IRs; skip that work.
+        HandedOver& last = handedOver_[i];
+        if (sel.direct.ir.left != last.direct) {
+            px_channels_update_direct_ir(r_->bank, i, sel.direct.ir, sel.direct.length);
+            last.direct = sel.direct.ir.left;
+        }
+        if (sel.room.ir.left != last.room) {
+            px_channels_update_room_ir(r_->bank, i, sel.room.ir, sel.room.length);
+            last.room = sel.room.ir.left;
+        }
+        px_channels_channel_set_room_part_delay_in_samples(r_->bank, i, static_cast<float>(sel.roomPartDelay.value));
+        px_channels_channel_set_itd_in_samples(r_->bank, i, static_cast<float>(sel.itdSamples));
+    }
+}
+
+std::vector<Level> Engine::getInputLevels() const
+{
+    std::vector<Level> levels(speakers_.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = unpackLevel(inputLevels_[i].load(std::memory_order_relaxed));
+    return levels;
+}
+
+std::vector<Level> Engine::getOutputLevels() const
+{
+    return {unpackLevel(outputLevels_[0].load(std::memory_order_relaxed)),
+            unpackLevel(outputLevels_[1].load(std::memory_order_relaxed))};
+}
+
+void Engine::storeLevel(std::atomic<std::uint64_t>& slot, float rms, float peak) noexcept
+{
+    slot.store(packLevel(px_gain_to_decibel(rms), px_gain_to_decibel(peak)), std::memory_order_relaxed);
+}
+
+void Engine::setChannelState(unsigned long channel, ChannelState state) noexcept
+{
+    const auto s = static_cast<unsigned int>(state);
+    if (channel >= speakers_.size() || s > 2)
+        return;
+    px_channels_channel_set_solo(r_->bank, channel, state == ChannelState::Solo);
+    px_channels_channel_set_mute(r_->bank, channel, state == ChannelState::Mute);
+}
+
+void Engine::setHpcFilterOn(bool on) noexcept
+{
+    px_hpc_processor_filter_active(r_->hpcLeft, on);
+    px_hpc_processor_filter_active(r_->hpcRight, on);
+}
+
+void Engine::setHpcLowshelfGain(float gainDb) noexcept
+{
+    px_hpc_processor_ls_gain(r_->hpcLeft, gainDb);
+    px_hpc_processor_ls_gain(r_->hpcRight, gainDb);
+}
+
+void Engine::setHpcHighshelfGain(float gainDb) noexcept
+{
+    px_hpc_processor_hs_gain(r_->hpcLeft, gainDb);
+    px_hpc_processor_hs_gain(r_->hpcRight, gainDb);
+}
+
+void Engine::setAmbience(int ambience) noexcept
+{
+    px_channels_ambience(r_->bank, ambience);
+}
+
+void Engine::setItdScaleFactor(int percent) noexcept
+{
+    px_channels_itd_scale_factor(r_->bank, percent);
+}
+
+void Engine::setMasterGain(float gainDb) noexcept
+{
+    px_ramp_generator_set_destination_value(r_->masterGain, std::pow(10.0f, gainDb / 20.0f));
+}
+
+void Engine::setHeadRotation(float yaw, float pitch, float roll) noexcept
+{
+    px_pbrir_loader_set_head_rotation(r_->loader, {yaw, pitch, roll});
+    try {
+        selectIrs(false);
+    } catch (...) {
+        // Lookups report failures as results; nothing may leave the audio thread.
+    }
+}
+
+void Engine::setLfe10DbGainEnabled(bool enabled) noexcept
+{
+    px_channels_lfe_boosted(r_->bank, enabled);
+}
+
+void Engine::setItuDownMixEnabled(bool enabled) noexcept
+{
+    r_->crossFader->fade(enabled);
+}
+
+void Engine::process(float** channels, unsigned long numSamples, bool bypass) noexcept
+{
+    ScopedFlushDenormals flush;
+    r_->adapter->process(channels, numSamples, bypass);
+}
+
+void Engine::processInternal(float** work, std::size_t n) noexcept
+{
+    Resources& r = *r_;
+    const std::size_t count = speakers_.size();
+
+    for (std::size_t i = 0; i < count; ++i) {
+        px_peak_detector_process(r.inputPeaks[i], work[i], n);
+        px_rms_detector_process(r.inputRms[i], work[i], n);
+        storeLevel(inputLevels_[i], px_rms_detector_get_rms(r.inputRms[i]), px_peak_detector_get_peak(r.inputPeaks[i]));
+        std::memcpy(r.inputCopyPointers[i], work[i], n * sizeof(float));
+    }
+
+    px_down_mix_channels_process(r.downMix, r.inputCopyPointers.data(), {r.downMixLeft.data(), r.downMixRight.data()}, n);
+    px_channels_process(r.bank, r.inputCopyPointers.data(), {r.binauralLeft.data(), r.binauralRight.data()}, n);
+    px_hpc_processor_process(r.hpcLeft, r.binauralLeft.data(), n);
+    px_hpc_processor_process(r.hpcRight, r.binauralRight.data(), n);
+
+    const float* binaural[2] = {r.binauralLeft.data(), r.binauralRight.data()};
+    const float* downMix[2] = {r.downMixLeft.data(), r.downMixRight.data()};
+    r.crossFader->process(binaural, downMix, work, n);
+
+    px_ramp_generator_process(r.masterGain, r.masterGainBuffer.data(), n);
+    for (int c = 0; c < 2; ++c) {
+        px_multiply_buffer(work[c], r.masterGainBuffer.data(), work[c], n);
+        px_peak_detector_process(r.outputPeaks[c], work[c], n);
+        px_rms_detector_process(r.outputRms[c], work[c], n);
+        storeLevel(outputLevels_[c], px_rms_detector_get_rms(r.outputRms[c]), px_peak_detector_get_peak(r.outputPeaks[c]));
+    }
+}
+
+std::unique_ptr<IEngine> createEngine(double sampleRate, unsigned long blockSize, const IPath& path,
+                                      const std::vector<Speaker>& speakers, const std::string& hpcModel)
+{
+    return std::make_unique<Engine>(sampleRate, blockSize, path, speakers, hpcModel);
+}
+
+unsigned long getLatencySamples(unsigned long hostBlockSize)
+{
+    return internalBlockSize(hostBlockSize);
+}
+
+std::vector<std::string> getAvailableHpcModels(const IPath& path)
+{
+    const std::string file = path.getHpcDatFilePath();
+    auto* bundle = px_available_hpc_bundle_create(file.c_str());
+    if (bundle == nullptr)
+        throw FlatbufferDatFileNotReadableException();
+    std::vector<std::string> names;
+    const int result = static_cast<int>(bundle->result);
+    if (result == 0) {
+        try {
+            for (std::uint64_t i = 0; i < bundle->count; ++i)
+                names.emplace_back(bundle->names[i] != nullptr && bundle->names[i]->data != nullptr
+                                       ? bundle->names[i]->data
+                                       : "");
+        } catch (...) {
+            px_available_hpc_bundle_destroy(bundle);
+            throw;
+        }
+    }
+    px_available_hpc_bundle_destroy(bundle);
+    evaluateDatFileLoadResult(result);
+    return names;
+}
+
+}  // namespace quolt::mirova::engine

@@ -1,0 +1,57 @@
+#pragma once
+// Engine-facing interfaces: what the plug-in shell reads from, writes to and
+// processes through a render engine. No platform types here.
+
+#include "vellserial/path/IPath.h"
+
+#include <string>
+#include <vector>
+
+namespace quolt::mirova::engine {
+
+// Order matches the "Active", "Solo", "Mute" choices of the channel-state parameters.
+enum class ChannelState : unsigned int { Active = 0, Solo = 1, Mute = 2 };
+
+// Levels in dB; -150 stands for silence.
+struct Level {
+    float rms = -150.0f;
+    float peak = -150.0f;
+};
+
+class IAnalyzer {
+public:
+    virtual ~IAnalyzer() = default;
+    // Callable from any thread; values are those of the last internal block.
+    virtual std::vector<Level> getInputLevels() const = 0;
+    virtual std::vector<Level> getOutputLevels() const = 0;
+};
+
+// Every manipulator runs on the audio thread between blocks: it allocates
+// nothing, locks nothing and throws nothing.
+class IManipulator {
+public:
+    virtual ~IManipulator() = default;
+    virtual void setChannelState(unsigned long channel, ChannelState state) noexcept = 0;
+    virtual void setHpcFilterOn(bool on) noexcept = 0;
+    virtual void setHpcLowshelfGain(float gainDb) noexcept = 0;
+    virtual void setHpcHighshelfGain(float gainDb) noexcept = 0;
+    virtual void setAmbience(int ambience) noexcept = 0;
+    virtual void setItdScaleFactor(int percent) noexcept = 0;
+    virtual void setMasterGain(float gainDb) noexcept = 0;
+    virtual void setHeadRotation(float yaw, float pitch, float roll) noexcept = 0;
+    virtual void setLfe10DbGainEnabled(bool enabled) noexcept = 0;
+    virtual void setItuDownMixEnabled(bool enabled) noexcept = 0;
+};
+
+class IProcessor {
+public:
+    virtual ~IProcessor() = default;
+    // Audio thread. channels holds at least as many channels as the engine has
+    // loudspeakers; the stereo result replaces channels 0 and 1.
+    virtual void process(float** channels, unsigned long numSamples, bool bypass) noexcept = 0;
+};
+
+class IEngine : public IAnalyzer, public IManipulator, public IProcessor {
+};
+
+}  // namespace quolt::mirova::engine

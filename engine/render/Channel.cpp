@@ -1,0 +1,403 @@
+#include "engine/render/Channel.h"
+
+#include <algorithm>
+#include <new>
+
+using quolt::mirova::render::allocateFloats;
+using quolt::mirova::render::freeFloats;
+
+namespace {
+
+constexpr float kLfeGain = 1.77828f;   // +5 dB, always applied
+constexpr float kLfeBoost = 3.16228f;  // a further +10 dB when boosted
+
+// Second-order low-pass, f0 1 kHz, Q 2 at 48 kHz; used at every sample rate.
+const px_biquad_coefficients kLfeLowPass = makeBiquadCoefficients(0.0041424f, 0.00828479f, 0.0041424f,
+                                                                  -1.92023f, 0.936799f);
+
+template <typename Paths>
+bool createPaths(Paths* c, int sampleRate, size_t blockSize)
+{
+    c->directLeft = px_direct_create(sampleRate, blockSize);
+    c->directRight = px_direct_create(sampleRate, blockSize);
+    c->roomLeft = px_room_create(sampleRate, blockSize);
+    c->roomRight = px_room_create(sampleRate, blockSize);
+    c->directLeftOutput = allocateFloats(blockSize);
+    c->directRightOutput = allocateFloats(blockSize);
+    c->roomLeftOutput = allocateFloats(blockSize);
+    c->roomRightOutput = allocateFloats(blockSize);
+    return c->directLeft && c->directRight && c->roomLeft && c->roomRight;
+}
+
+template <typename Paths>
+void destroyPaths(Paths* c)
+{
+    px_direct_destroy(c->directLeft);
+    px_direct_destroy(c->directRight);
+    px_room_destroy(c->roomLeft);
+    px_room_destroy(c->roomRight);
+    freeFloats(c->directLeftOutput);
+    freeFloats(c->directRightOutput);
+    freeFloats(c->roomLeftOutput);
+    freeFloats(c->roomRightOutput);
+}
+
+// Runs the four paths from their inputs and writes direct + room per ear.
+template <typename Paths>
+void renderPaths(Paths* c, const float* directLeftIn, const float* directRightIn, float* roomLeftIn,
+                 float* roomRightIn, px_stereo output, size_t count) noexcept
+{
+    px_direct_process(c->directLeft, directLeftIn, c->directLeftOutput, count);
+    px_direct_process(c->directRight, directRightIn, c->directRightOutput, count);
+    px_room_process(c->roomLeft, roomLeftIn, c->roomLeftOutput, count);
+    px_room_process(c->roomRight, roomRightIn, c->roomRightOutput, count);
+    for (size_t i = 0; i < count; ++i) {
+        output.left[i] = c->directLeftOutput[i] + c->roomLeftOutput[i];
+        output.right[i] = c->directRightOutput[i] + c->roomRightOutput[i];
+    }
+}
+
+template <typename Paths>
+void updateDirect(Paths* c, px_ir_pair ir, size_t length) noexcept
+{
+    px_direct_update_ir(c->directLeft, ir.left, length);
+    px_direct_update_ir(c->directRight, ir.right, length);
+}
+
+template <typename Paths>
+void updateRoom(Paths* c, px_ir_pair ir, size_t length) noexcept
+{
+    px_room_update_ir(c->roomLeft, ir.left, length);
+    px_room_update_ir(c->roomRight, ir.right, length);
+}
+
+template <typename Paths>
+void setAmbience(Paths* c, float ambience) noexcept
+{
+    px_direct_ambience(c->directLeft, ambience);
+    px_direct_ambience(c->directRight, ambience);
+    px_room_ambience(c->roomLeft, ambience);
+    px_room_ambience(c->roomRight, ambience);
+}
+
+template <typename Paths>
+void setRoomPartDelay(Paths* c, float delaySamples) noexcept
+{
+    px_room_room_part_delay_in_samples(c->roomLeft, delaySamples);
+    px_room_room_part_delay_in_samples(c->roomRight, delaySamples);
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- full-range channel ---------------------------------------------------
+
+px_full_range_channel* px_full_range_channel_create(int sampleRate, size_t blockSize)
+{
+    auto* c = new (std::nothrow) px_full_range_channel{};
+    if (c == nullptr)
+        return nullptr;
+    try {
+        c->blockSize = blockSize;
+        c->preProcessor = px_channel_pre_processor_create(sampleRate, blockSize);
+        const bool paths = createPaths(c, sampleRate, blockSize);
+        c->directLeftInput = allocateFloats(blockSize);
+        c->directRightInput = allocateFloats(blockSize);
+        c->roomInput = allocateFloats(blockSize);
+        c->roomLeftInput = allocateFloats(blockSize);
+        c->roomRightInput = allocateFloats(blockSize);
+        if (!paths || !c->preProcessor)
+            throw std::bad_alloc();
+    } catch (...) {
+        px_full_range_channel_destroy(c);
+        return nullptr;
+    }
+    return c;
+}
+
+void px_full_range_channel_destroy(px_full_range_channel* c)
+{
+    if (c == nullptr)
+        return;
+    px_channel_pre_processor_destroy(c->preProcessor);
+    destroyPaths(c);
+    freeFloats(c->directLeftInput);
+    freeFloats(c->directRightInput);
+    freeFloats(c->roomInput);
+    freeFloats(c->roomLeftInput);
+    freeFloats(c->roomRightInput);
+    delete c;
+}
+
+void px_full_range_channel_process(px_full_range_channel* c, float* input, px_stereo output, size_t count) noexcept
+{
+    px_channel_pre_processor_process(c->preProcessor, input, c->directLeftInput, c->directRightInput, c->roomInput,
+                                     count);
+    std::copy_n(c->roomInput, count, c->roomLeftInput);
+    std::copy_n(c->roomInput, count, c->roomRightInput);
+    renderPaths(c, c->directLeftInput, c->directRightInput, c->roomLeftInput, c->roomRightInput, output, count);
+}
+
+void px_full_range_channel_enabled(px_full_range_channel* c, bool enabled) noexcept
+{
+    px_channel_pre_processor_enabled(c->preProcessor, enabled);
+}
+
+void px_full_range_channel_itd_in_samples(px_full_range_channel* c, float itdSamples) noexcept
+{
+    px_channel_pre_processor_itd_in_samples(c->preProcessor, itdSamples);
+}
+
+void px_full_range_channel_itd_scale_factor(px_full_range_channel* c, float percent) noexcept
+{
+    px_channel_pre_processor_itd_scale_factor(c->preProcessor, percent);
+}
+
+void px_full_range_channel_update_direct_ir(px_full_range_channel* c, px_ir_pair ir, size_t length) noexcept
+{
+    updateDirect(c, ir, length);
+}
+
+void px_full_range_channel_update_room_ir(px_full_range_channel* c, px_ir_pair ir, size_t length) noexcept
+{
+    updateRoom(c, ir, length);
+}
+
+void px_full_range_channel_ambience(px_full_range_channel* c, float ambience) noexcept
+{
+    setAmbience(c, ambience);
+}
+
+void px_full_range_channel_room_part_delay_in_samples(px_full_range_channel* c, float delaySamples) noexcept
+{
+    setRoomPartDelay(c, delaySamples);
+}
+
+void px_full_range_channel_boosted(px_full_range_channel*, bool) noexcept {}
+
+// ---- LFE channel ----------------------------------------------------------
+
+px_lfe_channel* px_lfe_channel_create(int sampleRate, size_t blockSize)
+{
+    auto* c = new (std::nothrow) px_lfe_channel{};
+    if (c == nullptr)
+        return nullptr;
+    try {
+        c->blockSize = blockSize;
+        c->boostRamp = px_ramp_generator_create(10, sampleRate, 1.0f);
+        c->boostBuffer = allocateFloats(blockSize);
+        c->preProcessor = px_channel_pre_processor_create(sampleRate, blockSize);
+        c->lfeLowPass = px_biquad_processor_create(kLfeLowPass);
+        const bool paths = createPaths(c, sampleRate, blockSize);
+        for (auto& b : c->preOutputs)
+            b = allocateFloats(blockSize);
+        for (auto& b : c->lowPassCopies)
+            b = allocateFloats(blockSize);
+        if (!paths || !c->boostRamp || !c->preProcessor || !c->lfeLowPass)
+            throw std::bad_alloc();
+    } catch (...) {
+        px_lfe_channel_destroy(c);
+        return nullptr;
+    }
+    return c;
+}
+
+void px_lfe_channel_destroy(px_lfe_channel* c)
+{
+    if (c == nullptr)
+        return;
+    px_ramp_generator_destroy(c->boostRamp);
+    freeFloats(c->boostBuffer);
+    px_channel_pre_processor_destroy(c->preProcessor);
+    px_biquad_processor_destroy(c->lfeLowPass);
+    destroyPaths(c);
+    for (auto* b : c->preOutputs)
+        freeFloats(b);
+    for (auto* b : c->lowPassCopies)
+        freeFloats(b);
+    delete c;
+}
+
+void px_lfe_channel_process(px_lfe_channel* c, float* input, px_stereo output, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        input[i] *= kLfeGain;
+    px_ramp_generator_process(c->boostRamp, c->boostBuffer, count);
+    px_multiply_buffer(input, c->boostBuffer, input, count);
+    px_channel_pre_processor_process(c->preProcessor, input, c->preOutputs[0], c->preOutputs[1], c->preOutputs[2],
+                                     count);
+    float* mono = c->preOutputs[2];
+    px_biquad_processor_process(c->lfeLowPass, mono, count);
+    for (float* copy : c->lowPassCopies)
+        std::copy_n(mono, count, copy);
+    renderPaths(c, c->lowPassCopies[0], c->lowPassCopies[1], c->lowPassCopies[2], c->lowPassCopies[3], output,
+                count);
+}
+
+void px_lfe_channel_enabled(px_lfe_channel* c, bool enabled) noexcept
+{
+    px_channel_pre_processor_enabled(c->preProcessor, enabled);
+}
+
+void px_lfe_channel_itd_in_samples(px_lfe_channel* c, float itdSamples) noexcept
+{
+    px_channel_pre_processor_itd_in_samples(c->preProcessor, itdSamples);
+}
+
+void px_lfe_channel_itd_scale_factor(px_lfe_channel* c, float percent) noexcept
+{
+    px_channel_pre_processor_itd_scale_factor(c->preProcessor, percent);
+}
+
+void px_lfe_channel_update_direct_ir(px_lfe_channel* c, px_ir_pair ir, size_t length) noexcept
+{
+    updateDirect(c, ir, length);
+}
+
+void px_lfe_channel_update_room_ir(px_lfe_channel* c, px_ir_pair ir, size_t length) noexcept
+{
+    updateRoom(c, ir, length);
+}
+
+void px_lfe_channel_ambience(px_lfe_channel* c, float ambience) noexcept
+{
+    setAmbience(c, ambience);
+}
+
+void px_lfe_channel_room_part_delay_in_samples(px_lfe_channel* c, float delaySamples) noexcept
+{
+    setRoomPartDelay(c, delaySamples);
+}
+
+void px_lfe_channel_boosted(px_lfe_channel* c, bool boosted) noexcept
+{
+    px_ramp_generator_set_destination_value(c->boostRamp, boosted ? kLfeBoost : 1.0f);
+}
+
+}  // extern "C"
+
+// ---- uniform channel record -----------------------------------------------
+
+namespace {
+
+template <typename T>
+struct Ops;
+
+template <>
+struct Ops<px_full_range_channel> {
+    static px_full_range_channel* self(void* p) { return static_cast<px_full_range_channel*>(p); }
+    static void process(void* p, float* in, px_stereo out, size_t n) noexcept { px_full_range_channel_process(self(p), in, out, n); }
+    static void enabled(void* p, bool f) noexcept { px_full_range_channel_enabled(self(p), f); }
+    static void itd(void* p, float x) noexcept { px_full_range_channel_itd_in_samples(self(p), x); }
+    static void scale(void* p, float x) noexcept { px_full_range_channel_itd_scale_factor(self(p), x); }
+    static void direct(void* p, px_ir_pair ir, size_t n) noexcept { px_full_range_channel_update_direct_ir(self(p), ir, n); }
+    static void room(void* p, px_ir_pair ir, size_t n) noexcept { px_full_range_channel_update_room_ir(self(p), ir, n); }
+    static void ambience(void* p, float a) noexcept { px_full_range_channel_ambience(self(p), a); }
+    static void delay(void* p, float x) noexcept { px_full_range_channel_room_part_delay_in_samples(self(p), x); }
+    static void boosted(void* p, bool f) noexcept { px_full_range_channel_boosted(self(p), f); }
+    static void destroy(void* p) { px_full_range_channel_destroy(self(p)); }
+    static void* create(int rate, size_t n) { return px_full_range_channel_create(rate, n); }
+};
+
+template <>
+struct Ops<px_lfe_channel> {
+    static px_lfe_channel* self(void* p) { return static_cast<px_lfe_channel*>(p); }
+    static void process(void* p, float* in, px_stereo out, size_t n) noexcept { px_lfe_channel_process(self(p), in, out, n); }
+    static void enabled(void* p, bool f) noexcept { px_lfe_channel_enabled(self(p), f); }
+    static void itd(void* p, float x) noexcept { px_lfe_channel_itd_in_samples(self(p), x); }
+    static void scale(void* p, float x) noexcept { px_lfe_channel_itd_scale_factor(self(p), x); }
+    static void direct(void* p, px_ir_pair ir, size_t n) noexcept { px_lfe_channel_update_direct_ir(self(p), ir, n); }
+    static void room(void* p, px_ir_pair ir, size_t n) noexcept { px_lfe_channel_update_room_ir(self(p), ir, n); }
+    static void ambience(void* p, float a) noexcept { px_lfe_channel_ambience(self(p), a); }
+    static void delay(void* p, float x) noexcept { px_lfe_channel_room_part_delay_in_samples(self(p), x); }
+    static void boosted(void* p, bool f) noexcept { px_lfe_channel_boosted(self(p), f); }
+    static void destroy(void* p) { px_lfe_channel_destroy(self(p)); }
+    static void* create(int rate, size_t n) { return px_lfe_channel_create(rate, n); }
+};
+
+template <typename T>
+px_base_channel* makeBaseChannel(int sampleRate, size_t blockSize, int32_t isLfe)
+{
+    void* channel = Ops<T>::create(sampleRate, blockSize);
+    if (channel == nullptr)
+        return nullptr;
+    auto* base = new (std::nothrow) px_base_channel{channel, isLfe, &Ops<T>::process, &Ops<T>::enabled,
+                                                    &Ops<T>::itd, &Ops<T>::scale, &Ops<T>::direct,
+                                                    &Ops<T>::room, &Ops<T>::ambience, &Ops<T>::delay,
+                                                    &Ops<T>::boosted, &Ops<T>::destroy};
+    if (base == nullptr)
+        Ops<T>::destroy(channel);
+    return base;
+}
+
+}  // namespace
+
+extern "C" {
+
+px_base_channel* px_base_channel_create(int sampleRate, size_t blockSize, int kind)
+{
+    switch (kind) {
+    case 0:
+        return makeBaseChannel<px_full_range_channel>(sampleRate, blockSize, 0);
+    case 1:
+        return makeBaseChannel<px_lfe_channel>(sampleRate, blockSize, 1);
+    default:
+        return nullptr;
+    }
+}
+
+void px_base_channel_destroy(px_base_channel* c)
+{
+    if (c == nullptr)
+        return;
+    c->destroy(c->channel);
+    delete c;
+}
+
+void px_base_channel_process(px_base_channel* c, float* input, px_stereo output, size_t count) noexcept
+{
+    c->process(c->channel, input, output, count);
+}
+
+void px_base_channel_enabled(px_base_channel* c, bool enabled) noexcept
+{
+    c->enabled(c->channel, enabled);
+}
+
+void px_base_channel_itd_in_samples(px_base_channel* c, float itdSamples) noexcept
+{
+    c->itdInSamples(c->channel, itdSamples);
+}
+
+void px_base_channel_itd_scale_factor(px_base_channel* c, float percent) noexcept
+{
+    c->itdScaleFactor(c->channel, percent);
+}
+
+void px_base_channel_update_direct_ir(px_base_channel* c, px_ir_pair ir, size_t length) noexcept
+{
+    c->updateDirectIr(c->channel, ir, length);
+}
+
+void px_base_channel_update_room_ir(px_base_channel* c, px_ir_pair ir, size_t length) noexcept
+{
+    c->updateRoomIr(c->channel, ir, length);
+}
+
+void px_base_channel_ambience(px_base_channel* c, float ambience) noexcept
+{
+    c->ambience(c->channel, ambience);
+}
+
+void px_base_channel_room_part_delay_in_samples(px_base_channel* c, float delaySamples) noexcept
+{
+    c->roomPartDelayInSamples(c->channel, delaySamples);
+}
+
+void px_base_channel_boosted(px_base_channel* c, bool boosted) noexcept
+{
+    c->boosted(c->channel, boosted);
+}
+
+}  // extern "C"

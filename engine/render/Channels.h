@@ -1,0 +1,42 @@
+#pragma once
+// Channel bank: one channel per loudspeaker in setup order (an LFE channel at
+// the LFE index when there is one), per-channel controls, and the sum of all
+// channel contributions into one binaural pair.
+// Per-channel calls expect index < channelCount (the engine guarantees it).
+// See RenderTypes.h for ownership and threading.
+
+#include "engine/render/Channel.h"
+#include "engine/render/SoloMute.h"
+
+extern "C" {
+
+typedef struct px_channels {
+    int32_t ambience;
+    int32_t itdScaleFactor;
+    int32_t sampleRate;
+    uint64_t blockSize;
+    uint64_t channelCount;
+    px_solo_mute_manager* soloMute;
+    px_base_channel** channels;
+    px_stereo scratch;
+    int32_t lfeIndex;
+    bool hasLfe;
+} px_channels;
+
+px_channels* px_channels_create_with_lfe(int sampleRate, size_t blockSize, size_t channelCount, int lfeIndex);
+px_channels* px_channels_create_without_lfe(int sampleRate, size_t blockSize, size_t channelCount);
+void px_channels_destroy(px_channels* bank);
+// inputs: one pointer per channel, modified in place. output is overwritten.
+// A count of 0 leaves output untouched but still runs every channel.
+void px_channels_process(px_channels* bank, float* const* inputs, px_stereo output, size_t count) noexcept;
+void px_channels_ambience(px_channels* bank, int ambience) noexcept;
+void px_channels_itd_scale_factor(px_channels* bank, int percent) noexcept;
+void px_channels_channel_set_solo(px_channels* bank, size_t index, bool solo) noexcept;
+void px_channels_channel_set_mute(px_channels* bank, size_t index, bool mute) noexcept;
+void px_channels_channel_set_itd_in_samples(px_channels* bank, size_t index, float itdSamples) noexcept;
+void px_channels_channel_set_room_part_delay_in_samples(px_channels* bank, size_t index, float delaySamples) noexcept;
+void px_channels_update_direct_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept;
+void px_channels_update_room_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept;
+void px_channels_lfe_boosted(px_channels* bank, bool boosted) noexcept;
+
+}  // extern "C"

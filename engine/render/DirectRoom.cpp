@@ -1,0 +1,169 @@
+#include "engine/render/DirectRoom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+using quolt::mirova::render::allocateFloats;
+using quolt::mirova::render::freeFloats;
+
+namespace {
+
+constexpr int kAutomaticMode = 3;
+constexpr BiquadType kLowShelf = BiquadTypeLowShelf;
+constexpr size_t kMaxRoomDelaySamples = 24000;
+
+size_t crossfadeSamples(int sampleRate)
+{
+    return static_cast<size_t>(static_cast<double>(sampleRate) * 0.001);
+}
+
+void setShelfGain(px_biquad_generator_handle generator, px_biquad_processor_handle shelf, float gainDb) noexcept
+{
+    px_biquad_coefficient_generator_set_gain(generator, gainDb);
+    px_biquad_processor_set_coefficients(shelf, px_biquad_coefficient_generator_generate(generator));
+}
+
+}  // namespace
+
+extern "C" {
+
+px_direct* px_direct_create(int sampleRate, size_t blockSize)
+{
+    auto* d = new (std::nothrow) px_direct{};
+    if (d == nullptr)
+        return nullptr;
+    try {
+        d->blockSize = blockSize;
+        d->irCapacity = static_cast<size_t>(0.072 * sampleRate);
+        d->convolver = px_crossfade_convolution_create(static_cast<int>(blockSize), static_cast<int>(d->irCapacity),
+                                                       kAutomaticMode, static_cast<int>(crossfadeSamples(sampleRate)));
+        d->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 300.0f, 0.0f, 0.5f);
+        if (!d->convolver || !d->shelfGenerator)
+            throw std::bad_alloc();
+        d->shelf = px_biquad_processor_create(px_biquad_coefficient_generator_generate(d->shelfGenerator));
+        if (!d->shelf)
+            throw std::bad_alloc();
+    } catch (...) {
+        px_direct_destroy(d);
+        return nullptr;
+    }
+    return d;
+}
+
+void px_direct_destroy(px_direct* d)
+{
+    if (d == nullptr)
+        return;
+    px_crossfade_convolution_destroy(d->convolver);
+    px_biquad_coefficient_generator_destroy(d->shelfGenerator);
+    px_biquad_processor_destroy(d->shelf);
+    delete d;
+}
+
+void px_direct_process(px_direct* d, const float* input, float* output, size_t count) noexcept
+{
+    px_crossfade_convolution_process(d->convolver, input, output, count);
+    px_biquad_processor_process(d->shelf, output, count);
+}
+
+void px_direct_update_ir(px_direct* d, const float* ir, size_t length) noexcept
+{
+    px_crossfade_convolution_set_ir(d->convolver, ir, std::min(length, d->irCapacity));
+}
+
+void px_direct_ambience(px_direct* d, float ambience) noexcept
+{
+    d->shelfGainDb = ambience < 0.0f ? -0.04f * ambience : 0.0f;
+    setShelfGain(d->shelfGenerator, d->shelf, d->shelfGainDb);
+}
+
+float px_direct_shelf_gain(const px_direct* d) noexcept
+{
+    return d->shelfGainDb;
+}
+
+px_room* px_room_create(int sampleRate, size_t blockSize)
+{
+    auto* r = new (std::nothrow) px_room{};
+    if (r == nullptr)
+        return nullptr;
+    try {
+        r->sampleRate = sampleRate;
+        r->blockSize = blockSize;
+        r->irCapacity = static_cast<size_t>(0.372 * sampleRate);
+        r->convolver = px_crossfade_convolution_create(static_cast<int>(blockSize), static_cast<int>(r->irCapacity),
+                                                       kAutomaticMode, static_cast<int>(crossfadeSamples(sampleRate)));
+        r->delayRamp = px_ramp_generator_create(1, sampleRate, 0.0f);
+        r->delayBuffer = allocateFloats(blockSize);
+        r->delay = px_vardelay_processor_create(kMaxRoomDelaySamples);
+        r->levelRamp = px_ramp_generator_create(200, sampleRate, 1.0f);
+        r->levelBuffer = allocateFloats(blockSize);
+        r->levelTarget = 1.0f;
+        r->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 500.0f, 0.0f, 0.5f);
+        if (!r->convolver || !r->delayRamp || !r->delay || !r->levelRamp || !r->shelfGenerator)
+            throw std::bad_alloc();
+        r->shelf = px_biquad_processor_create(px_biquad_coefficient_generator_generate(r->shelfGenerator));
+        if (!r->shelf)
+            throw std::bad_alloc();
+    } catch (...) {
+        px_room_destroy(r);
+        return nullptr;
+    }
+    return r;
+}
+
+void px_room_destroy(px_room* r)
+{
+    if (r == nullptr)
+        return;
+    px_crossfade_convolution_destroy(r->convolver);
+    px_ramp_generator_destroy(r->delayRamp);
+    px_vardelay_processor_destroy(r->delay);
+    px_ramp_generator_destroy(r->levelRamp);
+    px_biquad_coefficient_generator_destroy(r->shelfGenerator);
+    px_biquad_processor_destroy(r->shelf);
+    freeFloats(r->delayBuffer);
+    freeFloats(r->levelBuffer);
+    delete r;
+}
+
+void px_room_process(px_room* r, float* input, float* output, size_t count) noexcept
+{
+    px_ramp_generator_process(r->delayRamp, r->delayBuffer, count);
+    px_vardelay_processor_process(r->delay, input, r->delayBuffer, count);
+    px_crossfade_convolution_process(r->convolver, input, output, count);
+    px_ramp_generator_process(r->levelRamp, r->levelBuffer, count);
+    px_multiply_buffer(output, r->levelBuffer, output, count);
+    px_biquad_processor_process(r->shelf, output, count);
+}
+
+void px_room_update_ir(px_room* r, const float* ir, size_t length) noexcept
+{
+    px_crossfade_convolution_set_ir(r->convolver, ir, std::min(length, r->irCapacity));
+}
+
+void px_room_room_part_delay_in_samples(px_room* r, float delaySamples) noexcept
+{
+    px_ramp_generator_set_destination_value(r->delayRamp, delaySamples);
+}
+
+void px_room_ambience(px_room* r, float ambience) noexcept
+{
+    r->levelTarget = std::pow(10.0f, 7.0f * ambience / 100.0f / 20.0f);
+    r->shelfGainDb = -6.0f * std::max(ambience / 100.0f, 0.0f);
+    px_ramp_generator_set_destination_value(r->levelRamp, r->levelTarget);
+    setShelfGain(r->shelfGenerator, r->shelf, r->shelfGainDb);
+}
+
+float px_room_shelf_gain(const px_room* r) noexcept
+{
+    return r->shelfGainDb;
+}
+
+float px_room_level_target(const px_room* r) noexcept
+{
+    return r->levelTarget;
+}
+
+}  // extern "C"

@@ -1,0 +1,77 @@
+#pragma once
+// IR selection for a loudspeaker and a head rotation.
+//
+// The HRIR loader looks up the direct IR and the ITD of the rotated source
+// direction on the HRIR grid. The PBRIR loader adds the room part and the
+// room-part delay of the listener orientation nearest to the rotated head.
+// Lookups read data loaded at create time: on the audio thread they allocate
+// nothing, lock nothing and never throw (a failed lookup reports a result).
+// See RenderTypes.h for ownership.
+
+#include "engine/render/DownMix.h"
+#include "engine/render/Dsp.h"
+
+extern "C" {
+
+typedef struct px_hrir_loader {
+    px_polar_position sourcePosition;  // starts (0, 0, 1)
+    px_rotation headRotation;          // starts (0, 0, 0)
+    px_hrir_handle hrir;
+} px_hrir_loader;
+
+typedef struct px_pbrir_loader {
+    px_hrir_loader* hrirLoader;
+    px_pbrir_bundle_handle bundle;  // may be null or failed: room lookups then give result 1
+    int32_t sampleRate;
+    px_rotation headRotation;
+} px_pbrir_loader;
+
+// An IR pair and its length; the channels point into the loaded data and stay
+// valid while the loader lives.
+typedef struct px_loaded_ir {
+    int32_t result;  // data-file result code; 0 on success
+    px_ir_pair ir;
+    size_t length;
+} px_loaded_ir;
+
+typedef struct px_loaded_value {
+    int32_t result;
+    int32_t value;
+} px_loaded_value;
+
+// Everything one loudspeaker needs for one head rotation.
+typedef struct px_ir_selection {
+    px_loaded_ir direct;
+    int32_t itdSamples;
+    int32_t orientationKey;
+    px_loaded_ir room;
+    px_loaded_value roomPartDelay;
+} px_ir_selection;
+
+// Null when the HRIR set "Quolt" cannot be opened at the sample rate.
+px_hrir_loader* px_hrir_loader_create(const char* hrirPath, int sampleRate);
+void px_hrir_loader_destroy(px_hrir_loader* loader);
+void px_hrir_loader_set_source_position(px_hrir_loader* loader, px_polar_position position) noexcept;
+void px_hrir_loader_set_head_rotation(px_hrir_loader* loader, px_rotation rotation) noexcept;
+px_loaded_ir px_hrir_loader_get_hrir(const px_hrir_loader* loader) noexcept;
+int32_t px_hrir_loader_get_itd(const px_hrir_loader* loader) noexcept;
+
+// Null when the HRIR handle fails; an unusable PBRIR file shows on use.
+px_pbrir_loader* px_pbrir_loader_create(const char* pbrirPath, const char* hrirPath, int sampleRate);
+void px_pbrir_loader_destroy(px_pbrir_loader* loader);
+void px_pbrir_loader_set_head_rotation(px_pbrir_loader* loader, px_rotation rotation) noexcept;
+// Listener-orientation key of the room parts for the current head rotation.
+int32_t px_pbrir_loader_orientation_key(const px_pbrir_loader* loader) noexcept;
+px_loaded_ir px_pbrir_loader_get_direct(px_pbrir_loader* loader, PbrirSpeaker position) noexcept;
+px_loaded_ir px_pbrir_loader_get_lfe_direct(px_pbrir_loader* loader) noexcept;
+px_loaded_ir px_pbrir_loader_get_room(const px_pbrir_loader* loader, PbrirSpeaker position) noexcept;
+px_loaded_ir px_pbrir_loader_get_lfe_room(const px_pbrir_loader* loader) noexcept;
+px_loaded_value px_pbrir_loader_get_room_part_delay(const px_pbrir_loader* loader, PbrirSpeaker position) noexcept;
+px_loaded_value px_pbrir_loader_get_lfe_room_part_delay(const px_pbrir_loader* loader) noexcept;
+int32_t px_pbrir_loader_get_itd(px_pbrir_loader* loader, PbrirSpeaker position) noexcept;
+int32_t px_pbrir_loader_get_lfe_itd(px_pbrir_loader* loader) noexcept;
+// All lookups for one loudspeaker (position ignored when isLfe) at the
+// loader's head rotation.
+px_ir_selection px_pbrir_loader_select(px_pbrir_loader* loader, PbrirSpeaker position, bool isLfe) noexcept;
+
+}  // extern "C"
