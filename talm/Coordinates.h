@@ -5,6 +5,7 @@
 // x right, y up, z front; Vector uses x front, y toward positive azimuth, z up.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <concepts>
 #include <string>
@@ -65,10 +66,13 @@ struct Ypr {
     T roll{};
 };
 
-// Rotation matrix for yaw, then pitch, then roll (degrees). Its middle row carries a flipped
-// vertical axis that Spherical::rotate undoes; zero angles give diag(1, -1, 1).
+template <typename T>
+using Rotation3 = std::array<std::array<T, 3>, 3>;
+
+// Rotation for yaw, then pitch, then roll (degrees), without allocating. Its middle row carries
+// a flipped vertical axis that Spherical::rotate undoes; zero angles give diag(1, -1, 1).
 template <std::floating_point T>
-Matrix<T> yprToRotationMatrix(const Ypr<T>& ypr)
+Rotation3<T> yprToRotation(const Ypr<T>& ypr)
 {
     const T y = degreesToRadians(ypr.yaw);
     const T p = degreesToRadians(ypr.pitch);
@@ -76,16 +80,20 @@ Matrix<T> yprToRotationMatrix(const Ypr<T>& ypr)
     const T sY = std::sin(y), cY = std::cos(y);
     const T sP = std::sin(p), cP = std::cos(p);
     const T sR = std::sin(r), cR = std::cos(r);
+    return {{{cR * cY + sR * sP * sY, cR * sP * sY - sR * cY, cP * sY},
+             {-sR * cP, -cR * cP, sP},
+             {sR * sP * cY - cR * sY, cR * sP * cY + sR * sY, cP * cY}}};
+}
+
+// The same rotation as a Matrix.
+template <std::floating_point T>
+Matrix<T> yprToRotationMatrix(const Ypr<T>& ypr)
+{
+    const Rotation3<T> r = yprToRotation(ypr);
     Matrix<T> m(3, 3);
-    m[0][0] = cR * cY + sR * sP * sY;
-    m[0][1] = cR * sP * sY - sR * cY;
-    m[0][2] = cP * sY;
-    m[1][0] = -sR * cP;
-    m[1][1] = -cR * cP;
-    m[1][2] = sP;
-    m[2][0] = sR * sP * cY - cR * sY;
-    m[2][1] = cR * sP * cY + sR * sY;
-    m[2][2] = cP * cY;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            m[i][j] = r[i][j];
     return m;
 }
 
@@ -130,8 +138,24 @@ struct Spherical {
     void rotate(const Matrix<T>& m)
         requires std::floating_point<T>
     {
-        if (m.isIdentity())
+        if (m.getNumRows() != 3 || m.getNumColumns() != 3 || m.isIdentity())
             return;
+        rotateBy(m);
+    }
+
+    // Allocation-free form for the audio thread.
+    void rotate(const Rotation3<T>& m)
+        requires std::floating_point<T>
+    {
+        if (m == Rotation3<T>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}})
+            return;
+        rotateBy(m);
+    }
+
+private:
+    template <typename M>
+    void rotateBy(const M& m)
+    {
         const T az = degreesToRadians(azimuth);
         const T el = degreesToRadians(elevation);
         const T X = distance * std::cos(el) * std::sin(az);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "talm/Units.h"
+
 namespace talm {
 
 // Glides linearly to a new target over a fixed number of samples and lands on it bit for bit.
@@ -20,6 +22,11 @@ public:
         const double length = static_cast<double>(milliseconds) / 1000.0 * sampleRate;
         rampLength_ = (std::isfinite(length) && length > 0.0) ? static_cast<std::uint64_t>(length) : 0;
     }
+
+    // Ramp length given directly in samples.
+    SmoothValue(T initial, units::Samples rampLength)
+        : current_(initial), target_(initial), rampLength_(rampLength.count())
+    {}
 
     operator T() const { return current_; }
     T getTarget() const { return target_; }
