@@ -1,0 +1,128 @@
+#include "services/PreferenceHandler.h"
+
+#include "core/Values.h"
+#include "core/tests/TestFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace quolt::mirova;
+using core::Unit;
+
+namespace {
+
+class PreferenceHandlerTest : public testing::Test {
+protected:
+    juce::TemporaryFile folder;
+    juce::File file;
+    core::test::TestFactory factory;
+
+    void SetUp() override
+    {
+        file = folder.getFile().getChildFile("Veltran").getChildFile("VESKA").getChildFile("preferences.xml");
+    }
+    void TearDown() override { folder.getFile().deleteRecursively(); }
+};
+
+} // namespace
+
+TEST_F(PreferenceHandlerTest, FirstStartWritesDefaultsAndEachChangeRewrites)
+{
+    PreferenceHandler handler(file);
+    core::PersistentPropertySet set(factory);
+    {
+        core::PreferenceSynchronizer sync(set, handler);
+        ASSERT_TRUE(handler.isAvailable());
+        const auto xml = juce::parseXML(file);
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(xml->getTagName(), "Preferences");
+        const char* keys[] = {"scaleFactor",       "tooltipsEnabled",     "roomViewEnabled", "lfeLevelEnabled",
+                              "itdScaleFactor",    "headCircumference",   "intertragusDistance", "unitChoice"};
+        const char* values[] = {"1.0", "1", "0", "0", "100", "61.0", "15.5", "metric"};
+        ASSERT_EQ(xml->getNumChildElements(), 8);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(xml->getChildElement(i)->getTagName(), keys[i]);
+            EXPECT_EQ(xml->getChildElement(i)->getStringAttribute("Value"), values[i]) << keys[i];
+        }
+        EXPECT_TRUE(file.loadFileAsString().contains("\r\n"));
+
+        set.getUnitChoiceValue().set(Unit::Imperial);
+        set.getItdScaleFactorValue().set(93);
+        EXPECT_TRUE(file.loadFileAsString().contains("imperial"));
+    }
+
+    core::PersistentPropertySet other(factory);
+    core::PreferenceSynchronizer reload(other, handler);
+    EXPECT_EQ(other.getUnitChoiceValue().get(), Unit::Imperial);
+    EXPECT_EQ(other.getItdScaleFactorValue().get(), 93);
+    EXPECT_EQ(other.getHeadCircumferenceValue().get(), 61.0f);
+    EXPECT_TRUE(other.getTooltipsEnabledValue().get());
+}
+
+TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int itd;
+        Unit unit;
+        float scale;
+    };
+    const Case cases[] = {
+        {"Metric is not metric",
+         "<Preferences><unitChoice Value=\"Metric\"/><itdScaleFactor Value=\"120\"/><scaleFactor Value=\"1.5\"/></Preferences>",
+         120, Unit::Imperial, 1.5f},
+        {"missing itd key", "<Preferences><unitChoice Value=\"metric\"/></Preferences>", 0, Unit::Metric, 0.0f},
+        {"truncated", "<?xml version=\"1.0\"?>\r\n<Preferences><scaleFactor Val", 0, Unit::Imperial, 0.0f},
+        {"not xml", "\x01\x02 garbage {}", 0, Unit::Imperial, 0.0f},
+        {"empty", "", 0, Unit::Imperial, 0.0f},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.replaceWithText(c.text));
+        const auto before = file.loadFileAsString();
+        PreferenceHandler handler(file);
+        core::PersistentPropertySet set(factory);
+        core::PreferenceSynchronizer sync(set, handler);
+        EXPECT_EQ(set.getItdScaleFactorValue().get(), c.itd) << c.name;
+        EXPECT_EQ(set.getUnitChoiceValue().get(), c.unit) << c.name;
+        EXPECT_EQ(set.getScaleFactorValue().get(), c.scale) << c.name;
+        EXPECT_FALSE(set.getTooltipsEnabledValue().get()) << c.name;
+        EXPECT_EQ(file.loadFileAsString(), before) << c.name << ": loading must not rewrite";
+    }
+}
+
+TEST_F(PreferenceHandlerTest, WithoutLocationDefaultsStayInMemory)
+{
+    PreferenceHandler handler{juce::File()};
+    core::PersistentPropertySet set(factory);
+    core::PreferenceSynchronizer sync(set, handler);
+    set.getItdScaleFactorValue().set(80);
+    EXPECT_FALSE(handler.isAvailable());
+    EXPECT_EQ(set.getItdScaleFactorValue().get(), 80);
+    EXPECT_EQ(set.getScaleFactorValue().get(), 1.0f);
+}
+
+TEST_F(PreferenceHandlerTest, LocationFollowsXdgThenHome)
+{
+    const char* savedHome = std::getenv("HOME");
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string home = savedHome ? savedHome : "";
+    const std::string xdg = savedXdg ? savedXdg : "";
+
+    setenv("HOME", "/home/someone", 1);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(PreferenceHandler::defaultLocation().getFullPathName(),
+              "/home/someone/.config/Veltran/VESKA/preferences.xml");
+    setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    EXPECT_EQ(PreferenceHandler::defaultLocation().getFullPathName(), "/xdg/Veltran/VESKA/preferences.xml");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(PreferenceHandler::defaultLocation(), juce::File());
+    setenv("HOME", "relative/dir", 1);
+    EXPECT_EQ(PreferenceHandler::defaultLocation(), juce::File());
+
+    if (savedHome) setenv("HOME", home.c_str(), 1); else unsetenv("HOME");
+    if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+}
