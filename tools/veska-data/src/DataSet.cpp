@@ -1,0 +1,265 @@
+#include "tools/veska-data/src/DataSet.h"
+
+#include "tools/veska-data/src/Headphone.h"
+#include "tools/veska-data/src/HrirBuilder.h"
+#include "tools/veska-data/src/Parallel.h"
+#include "tools/veska-data/src/RoomModel.h"
+#include "tools/veska-data/src/RoomRenderer.h"
+#include "tools/veska-data/src/Sofa.h"
+#include "vellserial/writer/DatWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+namespace quolt::veskadata
+{
+namespace fs = std::filesystem;
+namespace w = vellserial::writer;
+
+namespace
+{
+
+w::PcmRecord stereoPcm(int rate, const StereoIr& ir)
+{
+    w::PcmRecord pcm;
+    pcm.sampleRate = rate;
+    pcm.channels = {ir.left, ir.right};
+    return pcm;
+}
+
+w::PcmRecord monoPcm(int rate, const std::vector<float>& samples)
+{
+    w::PcmRecord pcm;
+    pcm.sampleRate = rate;
+    pcm.channels = {samples};
+    return pcm;
+}
+
+// Direction of a loudspeaker as seen from a head turned right by yawDegrees.
+std::pair<double, double> relativeDirection(double azimuth, double elevation, double yawDegrees)
+{
+    const double r = std::numbers::pi / 180.0;
+    const double x = std::cos(elevation * r) * std::sin(azimuth * r);
+    const double y = std::sin(elevation * r);
+    const double z = std::cos(elevation * r) * std::cos(azimuth * r);
+    const double x1 = x * std::cos(yawDegrees * r) - z * std::sin(yawDegrees * r);
+    const double z1 = x * std::sin(yawDegrees * r) + z * std::cos(yawDegrees * r);
+    return {std::atan2(x1, z1) / r, std::atan2(y, std::hypot(x1, z1)) / r};
+}
+
+template <typename Record, typename Save>
+BuiltFile saveAtomically(const Record& record, const std::string& path, Save save)
+{
+    const std::string partial = path + ".partial";
+    save(record, partial);
+    std::error_code error;
+    fs::rename(partial, path, error);
+    if (error)
+    {
+        fs::remove(partial, error);
+        throw DataSetException("cannot write " + path);
+    }
+    return {path, fs::file_size(path)};
+}
+
+}  // namespace
+
+const std::vector<SpeakerPosition>& embeddedSpeakerPositions()
+{
+    static const std::vector<SpeakerPosition> positions{
+        {-30, 0}, {30, 0}, {0, 0}, {-90, 0}, {90, 0}, {-110, 0}, {110, 0}, {-135, 0},
+        {135, 0}, {-45, 45}, {45, 45}, {-90, 45}, {90, 45}, {-135, 45}, {135, 45}};
+    return positions;
+}
+
+std::vector<int> orientationKeys(int resolution)
+{
+    std::vector<int> keys;
+    for (int sum = 0; sum < 360; sum += resolution)
+        keys.push_back(sum <= 180 ? sum : sum - 360);
+    return keys;
+}
+
+std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<int>& rates)
+{
+    std::vector<std::string> files{(fs::path(dir) / "hrir.dat").string()};
+    for (int rate : rates)
+        files.push_back((fs::path(dir) / (std::to_string(rate) + "_pbrir.dat")).string());
+    files.push_back((fs::path(dir) / "hpc.dat").string());
+    return files;
+}
+
+std::vector<int> parseRates(const std::string& text)
+{
+    std::vector<int> rates;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+    {
+        size_t used = 0;
+        long rate = 0;
+        try
+        {
+            rate = std::stol(item, &used);
+        }
+        catch (const std::exception&)
+        {
+            used = 0;
+        }
+        if (used == 0 || used != item.size() || rate < 8000 || rate > 384000)
+            throw DataSetException("invalid sample rate \"" + item + "\" (whole Hz, 8000 to 384000)");
+        if (std::find(rates.begin(), rates.end(), rate) == rates.end())
+            rates.push_back(static_cast<int>(rate));
+    }
+    if (rates.empty())
+        throw DataSetException("no sample rate given");
+    return rates;
+}
+
+BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress)
+{
+    const auto started = std::chrono::steady_clock::now();
+    if (options.rates.empty())
+        throw DataSetException("no sample rate given");
+    for (int rate : options.rates)
+        if (rate < 8000 || rate > 384000)
+            throw DataSetException("invalid sample rate " + std::to_string(rate));
+    if (options.hrirResolution < 1 || options.hrirResolution > 90 || 180 % options.hrirResolution != 0)
+        throw DataSetException("--hrir-resolution must divide 180 (1 to 90 degrees)");
+    if (options.roomResolution < 1 || options.roomResolution > 180 || 360 % options.roomResolution != 0)
+        throw DataSetException("--room-resolution must divide 360 (1 to 180 degrees)");
+    const unsigned threads = options.threads == 0 ? defaultThreadCount() : options.threads;
+
+    const auto files = dataSetFiles(options.outDir, options.rates);
+    if (!options.force)
+        for (const auto& f : files)
+            if (fs::exists(f))
+                throw DataSetException("a data set already exists in " + options.outDir + " (" +
+                                       fs::path(f).filename().string() + "); use --force to replace it");
+
+    // Read every input first, so a bad file stops the build before the long steps.
+    const RoomConfig room = options.roomPath ? loadRoomConfig(*options.roomPath) : defaultRoomConfig();
+    validateRoomConfig(room, options.roomPath.value_or("built-in room"));
+    std::vector<HeadphoneModel> headphones{flatHeadphoneModel(options.rates)};
+    std::set<std::string> names{flatHeadphoneName};
+    for (const auto& [name, path] : options.headphones)
+    {
+        if (!names.insert(name).second)
+            throw DataSetException("headphone model \"" + name + "\" given twice");
+        headphones.push_back(headphoneModelFromFile(name, path, options.rates));
+    }
+    const MeasuredHrirSet measured = loadSofa(options.sofaPath);
+
+    std::error_code error;
+    fs::create_directories(options.outDir, error);
+    if (!fs::is_directory(options.outDir))
+        throw DataSetException("cannot create the data directory " + options.outDir);
+
+    BuildReport report;
+    HrirBuildSettings hrirSettings;
+    hrirSettings.resolution = options.hrirResolution;
+    hrirSettings.rates = options.rates;
+    hrirSettings.threads = threads;
+    hrirSettings.lengthSeconds = options.hrirSeconds;
+    const HrirGrid grid = buildHrirGrid(measured, hrirSettings, progress);
+
+    {
+        w::HrirFileRecord file;
+        w::HrirSetRecord set;
+        set.id = 1;
+        set.name = hrirSetName;
+        set.resolution = grid.resolution;
+        set.hrirs.resize(grid.pointCount());
+        for (size_t i = 0; i < grid.pointCount(); ++i)
+            for (size_t r = 0; r < grid.rates.size(); ++r)
+            {
+                set.hrirs[i].pcms.push_back(stereoPcm(grid.rates[r], grid.irs[r][i]));
+                set.hrirs[i].itds.emplace_back(grid.rates[r], grid.itds[r][i]);
+            }
+        file.sets.push_back(std::move(set));
+        report.files.push_back(saveAtomically(file, files[0], [](const auto& f, const std::string& p) { w::saveHrirFile(f, p); }));
+    }
+
+    // Room parts: every position and the LFE, every orientation, one file per rate.
+    std::vector<SpeakerPosition> positions = embeddedSpeakerPositions();
+    positions.push_back(lfePosition);
+    const size_t lfeIndex = positions.size() - 1;
+    const std::vector<int> keys = orientationKeys(options.roomResolution);
+    for (size_t r = 0; r < grid.rates.size(); ++r)
+    {
+        const int rate = grid.rates[r];
+        w::PbrirFileRecord file;
+        file.directOrientationResolution = static_cast<int16_t>(options.roomResolution);
+        file.roomOrientationResolution = static_cast<int16_t>(options.roomResolution);
+        file.sets.resize(positions.size());
+        std::vector<std::unique_ptr<SpeakerRoom>> rooms(positions.size());
+        parallelFor(positions.size(), threads, [&](size_t p) {
+            rooms[p] = std::make_unique<SpeakerRoom>(room, grid, r, positions[p].azimuth, positions[p].elevation,
+                                                     0x5eed0000u + 7919u * p);
+        });
+        std::vector<RoomPart> parts(positions.size() * keys.size());
+        std::atomic<size_t> done{0};
+        const std::string stage = "room " + std::to_string(rate) + " Hz";
+        parallelFor(parts.size(), threads, [&](size_t job) {
+            parts[job] = rooms[job / keys.size()]->render(keys[job % keys.size()]);
+            const size_t finished = ++done;
+            if (progress)
+                progress(stage, finished, parts.size());
+        });
+        for (size_t p = 0; p < positions.size(); ++p)
+        {
+            auto& set = file.sets[p];
+            set.id = static_cast<int32_t>(p + 1);
+            set.azimuth = static_cast<int16_t>(positions[p].azimuth);
+            set.elevation = static_cast<int16_t>(positions[p].elevation);
+            set.isLfe = p == lfeIndex;
+            for (size_t k = 0; k < keys.size(); ++k)
+            {
+                const auto [az, el] = relativeDirection(positions[p].azimuth, positions[p].elevation, keys[k]);
+                const size_t point = grid.nearestIndex(az, el);
+                const auto key = static_cast<int16_t>(keys[k]);
+                RoomPart& part = parts[p * keys.size() + k];
+                set.directParts.push_back({key, {stereoPcm(rate, grid.irs[r][point])}});
+                set.roomParts.push_back({key, {stereoPcm(rate, part.ir)}});
+                set.itds.push_back({key, {{rate, grid.itds[r][point]}}});
+                set.roomPartDelays.push_back({key, {{rate, part.roomPartDelaySamples}}});
+                part = RoomPart{};
+            }
+        }
+        report.files.push_back(saveAtomically(file, files[1 + r], [](const auto& f, const std::string& p) { w::savePbrirFile(f, p); }));
+    }
+
+    {
+        w::HpcFileRecord file;
+        int32_t id = 1;
+        for (const auto& model : headphones)
+        {
+            w::HpcSetRecord set;
+            set.id = id++;
+            set.name = model.name;
+            w::HpcVariantRecord minimum;
+            minimum.phaseFlag = false;
+            w::HpcVariantRecord linear;
+            linear.phaseFlag = true;
+            for (size_t r = 0; r < model.rates.size(); ++r)
+            {
+                minimum.pcms.push_back(monoPcm(model.rates[r], model.minimumPhase[r]));
+                linear.pcms.push_back(monoPcm(model.rates[r], model.linearPhase[r]));
+            }
+            set.variants = {std::move(minimum), std::move(linear)};
+            file.sets.push_back(std::move(set));
+        }
+        report.files.push_back(saveAtomically(file, files.back(), [](const auto& f, const std::string& p) { w::saveHpcFile(f, p); }));
+    }
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return report;
+}
+
+}  // namespace quolt::veskadata

@@ -1,0 +1,75 @@
+#pragma once
+
+// Building a complete data set: hrir.dat (set "Quolt"), one <rate>_pbrir.dat per rate and
+// hpc.dat, written through the project's data-file writers. Files are written under a temporary
+// name and renamed when complete, so an interrupted build leaves no half-written file.
+
+#include "tools/veska-data/src/Progress.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quolt::veskadata
+{
+
+class DataSetException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SpeakerPosition
+{
+    int azimuth = 0;
+    int elevation = 0;
+};
+
+// Every loudspeaker position of the embedded speaker setups, in file order.
+const std::vector<SpeakerPosition>& embeddedSpeakerPositions();
+// Where the LFE set is rendered from (the direction the engine uses for the LFE's direct sound).
+inline constexpr SpeakerPosition lfePosition{0, -30};
+inline constexpr const char* hrirSetName = "Quolt";
+
+// Orientation keys of a room grid step: 0, s, 2s, ... written in -179..180.
+std::vector<int> orientationKeys(int resolution);
+
+struct BuildOptions
+{
+    std::string outDir;
+    std::string sofaPath;
+    std::vector<int> rates{44100, 48000, 88200, 96000};
+    int hrirResolution = 5;
+    int roomResolution = 15;
+    std::optional<std::string> roomPath;
+    std::vector<std::pair<std::string, std::string>> headphones;  // (name, file)
+    bool force = false;
+    unsigned threads = 0;  // 0: all cores
+    double hrirSeconds = 256.0 / 44100.0;
+};
+
+struct BuiltFile
+{
+    std::string path;
+    uintmax_t bytes = 0;
+};
+
+struct BuildReport
+{
+    std::vector<BuiltFile> files;
+    double seconds = 0.0;
+};
+
+// The files a build with these options writes, in writing order.
+std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<int>& rates);
+
+// Throws DataSetException for invalid options, when a data file already exists and force is
+// off, or when any input cannot be read (with the reason).
+BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress = {});
+
+// Parses "44100,48000" into rates; throws DataSetException on anything else.
+std::vector<int> parseRates(const std::string& text);
+
+}  // namespace quolt::veskadata

@@ -1,0 +1,252 @@
+#include "tools/veska-data/src/RoomRenderer.h"
+
+#include "tools/veska-data/src/Spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace quolt::veskadata
+{
+namespace
+{
+
+constexpr double crossfadeSeconds = 0.010;   // join of early reflections and late tail
+constexpr double endFadeSeconds = 0.020;
+constexpr double effectiveEarDistance = 0.22; // m, sets the diffuse-field coherence
+
+struct Vec3
+{
+    double x, y, z;
+};
+
+constexpr double degrees = 180.0 / std::numbers::pi;
+
+Vec3 direction(double azimuth, double elevation)
+{
+    const double a = azimuth / degrees;
+    const double e = elevation / degrees;
+    return {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+}
+
+struct AxisImage
+{
+    double coordinate;
+    int hitsLow;
+    int hitsHigh;
+};
+
+// Images of a coordinate s in [0, size] along one axis, up to `order` reflections.
+std::vector<AxisImage> axisImages(double s, double size, int order)
+{
+    std::vector<AxisImage> images;
+    for (int n = -order - 1; n <= order + 1; ++n)
+        for (int p = 0; p <= 1; ++p)
+        {
+            AxisImage image{(1 - 2 * p) * s + 2.0 * n * size, std::abs(n - p), std::abs(n)};
+            if (image.hitsLow + image.hitsHigh <= order)
+                images.push_back(image);
+        }
+    return images;
+}
+
+template <typename Fn>
+void forEachImage(const RoomConfig& room, double azimuth, double elevation, int order, Fn&& fn)
+{
+    const Vec3 listener{room.listenerFromLeftWall, room.earHeight, room.length - room.listenerFromFrontWall};
+    const Vec3 d = direction(azimuth, elevation);
+    const Vec3 source{listener.x + room.speakerDistance * d.x, listener.y + room.speakerDistance * d.y,
+                      listener.z + room.speakerDistance * d.z};
+    const auto xs = axisImages(source.x, room.width, order);
+    const auto ys = axisImages(source.y, room.height, order);
+    const auto zs = axisImages(source.z, room.length, order);
+    for (const auto& ix : xs)
+        for (const auto& iy : ys)
+            for (const auto& iz : zs)
+            {
+                const int hits[SurfaceCount] = {ix.hitsLow, ix.hitsHigh, iy.hitsLow, iy.hitsHigh, iz.hitsLow, iz.hitsHigh};
+                int total = 0;
+                for (int h : hits)
+                    total += h;
+                if (total == 0 || total > order)
+                    continue;
+                const Vec3 v{ix.coordinate - listener.x, iy.coordinate - listener.y, iz.coordinate - listener.z};
+                fn(v, hits, total);
+            }
+}
+
+}  // namespace
+
+double diffuseInterauralCoherence(double frequencyHz)
+{
+    const double x = 2.0 * std::numbers::pi * frequencyHz * effectiveEarDistance / 343.0;
+    return x < 1e-9 ? 1.0 : std::sin(x) / x;
+}
+
+std::vector<Reflection> imageSources(const RoomConfig& room, double azimuth, double elevation)
+{
+    std::vector<Reflection> out;
+    const double directSeconds = room.speakerDistance / room.speedOfSound;
+    std::vector<double> reflectance[SurfaceCount];
+    for (int s = 0; s < SurfaceCount; ++s)
+        for (double a : room.absorption[static_cast<size_t>(s)])
+            reflectance[s].push_back(std::sqrt(1.0 - a));
+    forEachImage(room, azimuth, elevation, room.imageSourceOrder, [&](const Vec3& v, const int* hits, int total) {
+        const double distance = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        Reflection r;
+        r.delaySeconds = distance / room.speedOfSound - directSeconds;
+        r.azimuth = std::atan2(v.x, v.z) * degrees;
+        r.elevation = std::atan2(v.y, std::hypot(v.x, v.z)) * degrees;
+        r.order = total;
+        r.gains.assign(room.bandsHz.size(), room.speakerDistance / distance);
+        for (int s = 0; s < SurfaceCount; ++s)
+            for (size_t b = 0; b < r.gains.size(); ++b)
+                r.gains[b] *= std::pow(reflectance[s][b], hits[s]);
+        out.push_back(std::move(r));
+    });
+    std::sort(out.begin(), out.end(), [](const Reflection& a, const Reflection& b) { return a.delaySeconds < b.delaySeconds; });
+    return out;
+}
+
+double imageSourceMixingTime(const RoomConfig& room, double azimuth, double elevation)
+{
+    const int next = room.imageSourceOrder + 1;
+    double shortest = 1e300;
+    forEachImage(room, azimuth, elevation, next, [&](const Vec3& v, const int*, int total) {
+        if (total == next)
+            shortest = std::min(shortest, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+    });
+    return shortest / room.speedOfSound - room.speakerDistance / room.speedOfSound;
+}
+
+double roomPartSeconds(const RoomConfig& room, double maxSeconds)
+{
+    const auto times = eyringReverbTimes(room);
+    return std::min(maxSeconds, *std::max_element(times.begin(), times.end()));
+}
+
+SpeakerRoom::SpeakerRoom(const RoomConfig& room_, const HrirGrid& hrirs_, size_t rateIndex_, double azimuth,
+                         double elevation, uint64_t noiseSeed, double maxSeconds)
+    : room(room_), hrirs(hrirs_), rateIndex(rateIndex_), sampleRate(hrirs_.rates.at(rateIndex_))
+{
+    reflections = imageSources(room, azimuth, elevation);
+    mixingTime = imageSourceMixingTime(room, azimuth, elevation);
+    const double first = reflections.empty() ? 0.0 : reflections.front().delaySeconds;
+    delaySamples = static_cast<int>(std::floor(first * sampleRate));
+    partLength = static_cast<size_t>(std::floor(roomPartSeconds(room, maxSeconds) * sampleRate));
+    const size_t hrirLength = hrirs.irs[rateIndex].front().left.size();
+    // Room for the zero-phase band filters' pre-ringing, which wraps to the discarded end.
+    fftSize = nextPowerOfTwo(partLength + hrirLength + static_cast<size_t>(0.03 * sampleRate));
+    weights = bandWeights(room.bandsHz, fftSize, sampleRate);
+
+    // Late tail: white noise pair mixed to the diffuse-field coherence, split into bands with
+    // power-complementary weights, each band decaying at its own reverberation time.
+    std::mt19937_64 random(noiseSeed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> noise[2];
+    for (auto& n : noise)
+    {
+        n.resize(partLength);
+        for (double& v : n)
+            v = normal(random);
+    }
+    auto a = forwardFft(noise[0], fftSize);
+    auto b = forwardFft(noise[1], fftSize);
+    std::vector<Complex> ears[2] = {a, b};
+    for (size_t k = 0; k < a.size(); ++k)
+    {
+        const double gamma = diffuseInterauralCoherence(static_cast<double>(k) * sampleRate / static_cast<double>(fftSize));
+        const double common = std::sqrt(0.5 * (1.0 + gamma));
+        const double apart = std::sqrt(std::max(0.0, 0.5 * (1.0 - gamma)));
+        ears[0][k] = common * a[k] + apart * b[k];
+        ears[1][k] = common * a[k] - apart * b[k];
+    }
+    const auto reverbTimes = eyringReverbTimes(room);
+    const double directSeconds = room.speakerDistance / room.speedOfSound;
+    // Statistical energy density of the image-source field per sample, relative to the direct sound.
+    const double density = 4.0 * std::numbers::pi * room.speedOfSound * room.speakerDistance * room.speakerDistance /
+                           (room.volume() * sampleRate);
+    const double level = std::sqrt(density);
+    for (int ear = 0; ear < 2; ++ear)
+    {
+        lateTail[ear].assign(partLength, 0.0);
+        for (size_t band = 0; band < room.bandsHz.size(); ++band)
+        {
+            std::vector<Complex> spectrum(ears[ear].size());
+            for (size_t k = 0; k < spectrum.size(); ++k)
+                spectrum[k] = std::sqrt(weights[band][k]) * ears[ear][k];
+            const auto signal = inverseFft(spectrum, fftSize);
+            const double decay = 3.0 * std::log(10.0) / reverbTimes[band];  // amplitude, per second
+            for (size_t n = 0; n < partLength; ++n)
+            {
+                const double sinceDirect = (static_cast<double>(n) + delaySamples) / sampleRate;
+                const double u = std::clamp((sinceDirect - (mixingTime - crossfadeSeconds)) / crossfadeSeconds, 0.0, 1.0);
+                const double fadeIn = std::sin(0.5 * std::numbers::pi * u);
+                lateTail[ear][n] += signal[n] * level * fadeIn * std::exp(-decay * (sinceDirect + directSeconds));
+            }
+        }
+    }
+}
+
+RoomPart SpeakerRoom::render(double orientationDegrees) const
+{
+    const size_t bands = room.bandsHz.size();
+    std::vector<std::vector<double>> early[2];
+    for (auto& e : early)
+        e.assign(bands, std::vector<double>(fftSize, 0.0));
+    const double yaw = orientationDegrees / degrees;
+    const double cy = std::cos(yaw);
+    const double sy = std::sin(yaw);
+    for (const auto& r : reflections)
+    {
+        if (r.delaySeconds >= mixingTime)
+            break;
+        const double u = std::clamp((r.delaySeconds - (mixingTime - crossfadeSeconds)) / crossfadeSeconds, 0.0, 1.0);
+        const double fadeOut = std::cos(0.5 * std::numbers::pi * u);
+        // Arrival direction relative to the turned head.
+        const Vec3 v = direction(r.azimuth, r.elevation);
+        const double x = v.x * cy - v.z * sy;
+        const double z = v.x * sy + v.z * cy;
+        const double azimuth = std::atan2(x, z) * degrees;
+        const double elevation = std::atan2(v.y, std::hypot(x, z)) * degrees;
+        const StereoIr& hrir = hrirs.irs[rateIndex][hrirs.nearestIndex(azimuth, elevation)];
+        const long start = std::lround(r.delaySeconds * sampleRate) - delaySamples;
+        if (start < 0 || static_cast<size_t>(start) >= partLength)
+            continue;
+        for (size_t b = 0; b < bands; ++b)
+        {
+            const double g = r.gains[b] * fadeOut;
+            double* left = early[0][b].data() + start;
+            double* right = early[1][b].data() + start;
+            const size_t count = std::min(hrir.left.size(), fftSize - static_cast<size_t>(start));
+            for (size_t k = 0; k < count; ++k)
+            {
+                left[k] += g * hrir.left[k];
+                right[k] += g * hrir.right[k];
+            }
+        }
+    }
+    RoomPart part;
+    part.roomPartDelaySamples = delaySamples;
+    for (int ear = 0; ear < 2; ++ear)
+    {
+        std::vector<Complex> sum(fftSize / 2 + 1, Complex(0.0, 0.0));
+        for (size_t b = 0; b < bands; ++b)
+        {
+            const auto spectrum = forwardFft(early[ear][b], fftSize);
+            for (size_t k = 0; k < sum.size(); ++k)
+                sum[k] += weights[b][k] * spectrum[k];
+        }
+        auto signal = inverseFft(sum, fftSize);
+        signal.resize(partLength);
+        for (size_t n = 0; n < partLength; ++n)
+            signal[n] += lateTail[ear][n];
+        fadeOutTail(signal, static_cast<size_t>(endFadeSeconds * sampleRate));
+        auto& out = ear == 0 ? part.ir.left : part.ir.right;
+        out.assign(signal.begin(), signal.end());
+    }
+    return part;
+}
+
+}  // namespace quolt::veskadata

@@ -1,0 +1,85 @@
+#pragma once
+
+// Binaural room responses of the virtual control room for one loudspeaker, one listener
+// orientation and one sample rate.
+//
+// Early part: image sources of the shoebox up to the configured order, each reflection through
+// the HRIR of its arrival direction relative to the turned head, with the band-wise product of
+// the surfaces' reflection factors and 1/r spreading (the direct sound has gain 1 at the
+// loudspeaker distance). Late part: decaying binaural noise per band at the Eyring reverberation
+// time, with the interaural coherence of a diffuse field at the ears, scaled to the statistical
+// energy density of the image-source field so that the power-complementary join at the mixing
+// time has no energy step. The direct sound itself is not part of the room part.
+
+#include "tools/veska-data/src/HrirBuilder.h"
+#include "tools/veska-data/src/RoomModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quolt::veskadata
+{
+
+struct Reflection
+{
+    double delaySeconds = 0.0;  // after the direct sound
+    double azimuth = 0.0;       // arrival direction in the room frame, degrees
+    double elevation = 0.0;
+    std::vector<double> gains;  // per band, including spreading relative to the direct sound
+    int order = 0;
+};
+
+// Every image source up to the room's order for a loudspeaker at (azimuth, elevation) on the
+// listener's circle, sorted by arrival time.
+std::vector<Reflection> imageSources(const RoomConfig& room, double azimuth, double elevation);
+
+// Time after the direct sound (s) up to which the image sources of the configured order are
+// complete: the arrival of the earliest reflection of the next order.
+double imageSourceMixingTime(const RoomConfig& room, double azimuth, double elevation);
+
+struct RoomPart
+{
+    StereoIr ir;                   // starts at the first reflection
+    int roomPartDelaySamples = 0;  // first reflection after the direct sound
+};
+
+// Room responses of one loudspeaker at one sample rate. Construction computes the image sources
+// and the late tail (the tail does not depend on the head's orientation); render() adds the early
+// reflections for one orientation. render() is const and may run on several threads at once.
+class SpeakerRoom
+{
+public:
+    // rateIndex selects the rate of the HRIR grid; the late tail is drawn from noiseSeed.
+    SpeakerRoom(const RoomConfig& room, const HrirGrid& hrirs, size_t rateIndex, double azimuth,
+                double elevation, uint64_t noiseSeed, double maxSeconds = 0.372);
+
+    // Room part for a listener turned by orientationDegrees (positive: to the right).
+    RoomPart render(double orientationDegrees) const;
+
+    int roomPartDelaySamples() const { return delaySamples; }
+    double mixingTimeSeconds() const { return mixingTime; }
+    size_t length() const { return partLength; }
+
+private:
+    const RoomConfig& room;
+    const HrirGrid& hrirs;
+    size_t rateIndex;
+    double sampleRate;
+    std::vector<Reflection> reflections;
+    int delaySamples = 0;
+    double mixingTime = 0.0;
+    size_t partLength = 0;
+    size_t fftSize = 0;
+    std::vector<std::vector<double>> weights;  // band weights of the early part, per FFT bin
+    std::vector<double> lateTail[2];
+};
+
+// Length in seconds the room parts need: the slowest band's reverberation time, capped.
+double roomPartSeconds(const RoomConfig& room, double maxSeconds = 0.372);
+
+// Interaural coherence of a diffuse field at the ears at frequency f (a sinc over an effective
+// ear distance; 1 at 0 Hz, near 0 above about 1.5 kHz).
+double diffuseInterauralCoherence(double frequencyHz);
+
+}  // namespace quolt::veskadata
