@@ -24,7 +24,7 @@ void HeadTrackingParameterSynchronizer::valueChanged(int newYaw)
 }
 
 HeadTrackingOscSynchronizer::HeadTrackingOscSynchronizer(IOscReceiver& receiver_, IYprValue& headRotation_,
-                                                         IIntValue& connectionState_, IFactory& factory)
+                                                         IIntValue& connectionState_, const IFactory& factory)
     : receiver(receiver_), headRotation(headRotation_), connectionState(connectionState_)
 {
     timeout = factory.createDelayedAction([this] { connectionState.set(portAvailable); },

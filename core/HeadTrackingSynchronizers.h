@@ -38,7 +38,7 @@ public:
     static constexpr int timeoutMs = 5000;
 
     HeadTrackingOscSynchronizer(IOscReceiver& receiver, IYprValue& headRotation, IIntValue& connectionState,
-                                IFactory& factory);
+                                const IFactory& factory);
     ~HeadTrackingOscSynchronizer() override;
 
     void headRotationChanged(float yaw, float pitch, float roll) override;

@@ -3,8 +3,11 @@
 #include "core/IFactory.h"
 #include "core/Values.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace quolt::mirova::core::test {
@@ -32,33 +35,69 @@ public:
     bool running = false;
 };
 
-// Plain values and hand-fired timers.
-class TestFactory : public IFactory {
+// Records what reaches it; process writes the number of applied calls into channel 0.
+class RecordingEngine final : public engine::IEngine {
 public:
-    std::unique_ptr<IBoolValue> createBoolValue(bool&& initial) const override
+    struct Call {
+        std::string what;
+        float a = 0;
+        float b = 0;
+        float c = 0;
+    };
+
+    explicit RecordingEngine(std::size_t speakers_) : speakers(speakers_) {}
+    std::vector<engine::Level> getInputLevels() const override { return std::vector<engine::Level>(speakers); }
+    std::vector<engine::Level> getOutputLevels() const override { return std::vector<engine::Level>(2); }
+    void setChannelState(unsigned long channel, engine::ChannelState state) noexcept override
     {
-        return std::make_unique<BoolValue>(std::move(initial));
+        record("channel", float(channel), float(state));
     }
-    std::unique_ptr<IBoolValue> createBoolValue(bool& viewed) const override
+    void setHpcFilterOn(bool on) noexcept override { record("hpcFilter", on); }
+    void setHpcLowshelfGain(float g) noexcept override { record("hpcLs", g); }
+    void setHpcHighshelfGain(float g) noexcept override { record("hpcHs", g); }
+    void setAmbience(int a) noexcept override { record("ambience", float(a)); }
+    void setItdScaleFactor(int p) noexcept override { record("itd", float(p)); }
+    void setMasterGain(float g) noexcept override { record("masterGain", g); }
+    void setHeadRotation(float y, float p, float r) noexcept override { record("rotation", y, p, r); }
+    void setLfe10DbGainEnabled(bool e) noexcept override { record("lfe", e); }
+    void setItuDownMixEnabled(bool e) noexcept override { record("downMix", e); }
+    void process(float** channels, unsigned long numSamples, bool bypass) noexcept override
     {
-        return std::make_unique<BoolValue>(viewed);
+        processed.fetch_add(1);
+        for (unsigned long i = 0; i < numSamples; ++i) {
+            channels[0][i] = bypass ? -1.0f : static_cast<float>(applied);
+        }
     }
-    std::unique_ptr<IFloatValue> createFloatValue(float&& initial) const override
+
+    // Preallocated so that recording on the audio thread allocates nothing.
+    void reserve(std::size_t n) { calls.reserve(n); }
+    void record(const char* what, float a = 0, float b = 0, float c = 0) noexcept
     {
-        return std::make_unique<FloatValue>(std::move(initial));
+        ++applied;
+        if (calls.size() < calls.capacity()) {
+            calls.push_back({what, a, b, c});
+        }
     }
-    std::unique_ptr<IIntValue> createIntValue(int&& initial) const override
+    std::vector<Call> named(const std::string& what) const
     {
-        return std::make_unique<IntValue>(std::move(initial));
+        std::vector<Call> result;
+        for (const auto& call : calls) {
+            if (call.what == what) {
+                result.push_back(call);
+            }
+        }
+        return result;
     }
-    std::unique_ptr<IIntValue> createIntValue(int& viewed) const override
-    {
-        return std::make_unique<IntValue>(viewed);
-    }
-    std::unique_ptr<IChoiceValue<Unit>> createUnitChoiceValue() const override
-    {
-        return std::make_unique<UnitChoiceValue>();
-    }
+
+    std::size_t speakers;
+    std::vector<Call> calls;
+    std::size_t applied = 0;
+    std::atomic<int> processed{0};
+};
+
+// Plain values, hand-fired timers and recording engines.
+class TestFactory : public FactoryBase {
+public:
     std::unique_ptr<IDelayedAction> createDelayedAction(std::function<void()>&& action,
                                                         std::chrono::milliseconds delay) const override
     {
@@ -66,8 +105,31 @@ public:
         timers.push_back(timer.get());
         return timer;
     }
+    std::unique_ptr<engine::IPath> createPath() const override { return nullptr; }
+    std::unique_ptr<engine::IEngine> createEngine(unsigned long blockSize, const std::vector<engine::Speaker>& speakers,
+                                                  const std::string& hpcModel, double sampleRate) const override
+    {
+        ++enginesRequested;
+        if (failBuilds || hpcModel == "missing") {
+            throw std::runtime_error("Flatbuffer .dat file not found");
+        }
+        auto engine = std::make_unique<RecordingEngine>(speakers.size());
+        engine->reserve(64);
+        lastEngine = engine.get();
+        lastModel = hpcModel;
+        lastSampleRate = sampleRate;
+        lastBlockSize = blockSize;
+        return engine;
+    }
+    std::vector<std::string> createAvailableHpcModels() const override { return {"Model A", "Model B"}; }
 
     mutable std::vector<ManualDelayedAction*> timers;
+    mutable RecordingEngine* lastEngine = nullptr;
+    mutable std::string lastModel;
+    mutable double lastSampleRate = 0;
+    mutable unsigned long lastBlockSize = 0;
+    mutable int enginesRequested = 0;
+    bool failBuilds = false;
 };
 
 } // namespace quolt::mirova::core::test
