@@ -37,6 +37,17 @@ void checkIdentifier(const std::vector<uint8_t>& bytes, const char* identifier)
         throw FlatbufferDatFileReadableException();
 }
 
+std::vector<uint8_t> readVerifiedFile(const std::string& path, std::unique_ptr<Ifstream> file, const char* identifier,
+                                      bool (*verify)(flatbuffers::Verifier&))
+{
+    auto bytes = readFlatbufferFile(path, std::move(file));
+    checkIdentifier(bytes, identifier);
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size(), verifierOptions(bytes.size()));
+    if (!verify(verifier))
+        throw FlatbufferDatFileReadableException();
+    return bytes;
+}
+
 flatbuffers::Verifier::Options verifierOptions(size_t size)
 {
     flatbuffers::Verifier::Options options;

@@ -54,6 +54,12 @@ std::vector<uint8_t> readFlatbufferFile(const std::string& path, std::unique_ptr
 // Throws FlatbufferDatFileReadableException unless bytes 4..7 equal the identifier.
 void checkIdentifier(const std::vector<uint8_t>& bytes, const char* identifier);
 
+// readFlatbufferFile, checkIdentifier, then the schema's verifier over the whole buffer (a
+// failure is FlatbufferDatFileReadableException). After this every offset of the file is known
+// to stay inside the bytes and every vector to be aligned for its element type.
+std::vector<uint8_t> readVerifiedFile(const std::string& path, std::unique_ptr<Ifstream> file, const char* identifier,
+                                      bool (*verify)(flatbuffers::Verifier&));
+
 // Structural verification budget: the verifier's default table limit is too small for a
 // fine HRIR grid, so the limit grows with the file.
 flatbuffers::Verifier::Options verifierOptions(size_t size);

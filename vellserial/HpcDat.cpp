@@ -7,12 +7,8 @@ namespace quolt::vellserial
 {
 
 HpcDat::HpcDat(const std::string& path, const IFactory& factory)
-    : bytes(helpers::readFlatbufferFile(path, factory.createFStream()))
+    : bytes(helpers::readVerifiedFile(path, factory.createFStream(), serial::HPCFileIdentifier(), serial::VerifyHPCFileBuffer))
 {
-    helpers::checkIdentifier(bytes, serial::HPCFileIdentifier());
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size(), helpers::verifierOptions(bytes.size()));
-    if (!serial::VerifyHPCFileBuffer(verifier))
-        throw FlatbufferDatFileReadableException();
     file = serial::GetHPCFile(bytes.data());
     version = helpers::convertFlatbufferVersion(*file->version());
     if (file->sets() == nullptr)

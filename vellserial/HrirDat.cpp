@@ -80,13 +80,9 @@ int HrirSet::getItd(int azimuth, int elevation) const
 }
 
 HrirDat::HrirDat(const std::string& path, int sampleRate_, std::unique_ptr<IFactory> factory_)
-    : factory(std::move(factory_)), bytes(helpers::readFlatbufferFile(path, factory->createFStream())),
+    : factory(std::move(factory_)), bytes(helpers::readVerifiedFile(path, factory->createFStream(), serial::HRIRFileIdentifier(), serial::VerifyHRIRFileBuffer)),
       sampleRate(sampleRate_)
 {
-    helpers::checkIdentifier(bytes, serial::HRIRFileIdentifier());
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size(), helpers::verifierOptions(bytes.size()));
-    if (!serial::VerifyHRIRFileBuffer(verifier))
-        throw FlatbufferDatFileReadableException();
     file = serial::GetHRIRFile(bytes.data());
     if (file->sets() != nullptr)
         for (const auto* set : *file->sets())

@@ -142,12 +142,8 @@ int PbrirSet::getRoomPartDelayInSamples(int listenerOrientation) const
 }
 
 PbrirDat::PbrirDat(const std::string& path, const IFactory& factory)
-    : bytes(helpers::readFlatbufferFile(path, factory.createFStream()))
+    : bytes(helpers::readVerifiedFile(path, factory.createFStream(), serial::PBRIRFileIdentifier(), serial::VerifyPBRIRFileBuffer))
 {
-    helpers::checkIdentifier(bytes, serial::PBRIRFileIdentifier());
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size(), helpers::verifierOptions(bytes.size()));
-    if (!serial::VerifyPBRIRFileBuffer(verifier))
-        throw FlatbufferDatFileReadableException();
     file = serial::GetPBRIRFile(bytes.data());
 
     version = helpers::convertFlatbufferVersion(*file->version());

@@ -1,6 +1,7 @@
 #include "vellserial/px_hpc.h"
 
 #include "vellserial/DatExceptions.h"
+#include "vellserial/DatResult.h"
 #include "vellserial/Factory.h"
 #include "vellserial/HpcDat.h"
 
@@ -11,30 +12,6 @@ namespace
 {
 
 using namespace quolt::vellserial;
-
-DatFileLoadResult failureResult(const std::exception_ptr& failure)
-{
-    try
-    {
-        std::rethrow_exception(failure);
-    }
-    catch (const FlatbufferDatFileNotFoundException&)
-    {
-        return DatFileLoadResult::FileNotFound;
-    }
-    catch (const FlatBufferDatFileHpcNameNotFoundException&)
-    {
-        return DatFileLoadResult::IrNotFound;
-    }
-    catch (const FlatbufferDatSampleRateNotFoundException&)
-    {
-        return DatFileLoadResult::SampleRateNotFound;
-    }
-    catch (...)
-    {
-        return DatFileLoadResult::FileNotReadable;
-    }
-}
 
 }  // namespace
 
@@ -66,7 +43,7 @@ HpcIr* px_hpc_create(const char* path, const char* modelName, FilterType type, i
     }
     catch (...)
     {
-        record->result = failureResult(std::current_exception());
+        record->result = loadResultOf(std::current_exception());
     }
     return record;
 }
@@ -92,7 +69,7 @@ VersionResult px_hpc_get_version(const char* path)
     }
     catch (...)
     {
-        return {failureResult(std::current_exception()), 0, 0, 0};
+        return {loadResultOf(std::current_exception()), 0, 0, 0};
     }
 }
 
@@ -115,7 +92,7 @@ AvailableHpcBundle* px_available_hpc_bundle_create(const char* path)
     }
     catch (...)
     {
-        const auto result = failureResult(std::current_exception());
+        const auto result = loadResultOf(std::current_exception());
         px_available_hpc_bundle_destroy(bundle);
         bundle = new AvailableHpcBundle{result, nullptr, 0};
     }

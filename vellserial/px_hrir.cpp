@@ -1,6 +1,7 @@
 #include "vellserial/px_hrir.h"
 
 #include "vellserial/DatExceptions.h"
+#include "vellserial/DatResult.h"
 #include "vellserial/Factory.h"
 #include "vellserial/HrirDat.h"
 
@@ -17,30 +18,6 @@ int wholeDegrees(float angle)
     if (!std::isfinite(angle))
         return 0;
     return static_cast<int>(std::trunc(std::fmod(angle, 360.0f)));
-}
-
-DatFileLoadResult failureResult(const std::exception_ptr& failure)
-{
-    try
-    {
-        std::rethrow_exception(failure);
-    }
-    catch (const FlatbufferDatFileNotFoundException&)
-    {
-        return DatFileLoadResult::FileNotFound;
-    }
-    catch (const FlatBufferDatFileHrirNotFoundException&)
-    {
-        return DatFileLoadResult::IrNotFound;
-    }
-    catch (const FlatbufferDatSampleRateNotFoundException&)
-    {
-        return DatFileLoadResult::SampleRateNotFound;
-    }
-    catch (...)
-    {
-        return DatFileLoadResult::FileNotReadable;
-    }
 }
 
 bool isBinaural(const HrirSet& set)
@@ -72,7 +49,7 @@ HrirHandle* px_hrir_create(const char* path, const char* setName, int32_t sample
     }
     catch (...)
     {
-        handle->result = failureResult(std::current_exception());
+        handle->result = loadResultOf(std::current_exception());
     }
     return handle;
 }
