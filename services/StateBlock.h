@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <optional>
+
+namespace quolt::mirova {
+
+// The saved-state block: "VC2!", the XML length (little-endian, = block size - 9), the XML text on a
+// single line after the default declaration, and a zero byte.
+namespace StateBlock {
+
+constexpr juce::uint32 magic = 0x21324356; // "VC2!" read as little-endian
+constexpr const char* userDataTag = "UserData";
+constexpr const char* oscPortAttribute = "oscPort";
+
+void write(const juce::XmlElement& xml, juce::MemoryBlock& destination);
+
+// The XML of a block, or null for anything that is not one: too short, another magic, a
+// non-positive length, text that is not UTF-8 or not XML. A length beyond the data reads only the
+// bytes present; the text ends early at a zero byte.
+std::unique_ptr<juce::XmlElement> read(const void* data, int sizeInBytes);
+
+// Sets "oscPort" on the root's first "UserData" child (tags compared without regard to case),
+// appending the child when there is none.
+void setOscPort(juce::XmlElement& root, unsigned long port);
+
+// The port stored under the root's first "UserData" child, read the way C atoi reads (0 without
+// digits or without the attribute); empty when there is no such child.
+std::optional<unsigned long> readOscPort(const juce::XmlElement& root);
+
+} // namespace StateBlock
+
+} // namespace quolt::mirova
