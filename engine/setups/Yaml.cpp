@@ -1,5 +1,10 @@
 #include "engine/setups/Yaml.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 namespace quolt::pexa::file
 {
 
@@ -43,14 +48,17 @@ Yaml Yaml::fromText(const std::string& text)
 
 Yaml Yaml::fromFile(const std::string& path)
 {
-    try
-    {
-        return Yaml(YAML::LoadFile(path));
-    }
-    catch (const YAML::Exception&)
-    {
+    // Read here rather than by yaml-cpp, which does not cope well with directories and read errors.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         throw YamlMalformedError();
-    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        throw YamlMalformedError();
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw YamlMalformedError();
+    return fromText(text);
 }
 
 }

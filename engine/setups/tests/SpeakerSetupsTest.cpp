@@ -177,11 +177,16 @@ TEST(SpeakerSetupsTest, FailedBundlesAreEmptyWithAStatus)
     {
         std::ofstream(malformedPath) << "version: [1\n";
     }
+    const std::string emptyPath = ::testing::TempDir() + "/veska_setups_empty.yml";
+    {
+        std::ofstream{emptyPath};
+    }
     const std::vector<Case> cases{
         {px_loudspeaker_setup_bundle_create_from_file("/nonexistent/veska/setups.yml"), PX_LOUDSPEAKER_SETUP_FILE_NOT_FOUND},
         {px_loudspeaker_setup_bundle_create_from_file(nullptr), PX_LOUDSPEAKER_SETUP_FILE_NOT_FOUND},
         {px_loudspeaker_setup_bundle_create_from_file(malformedPath.c_str()), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
         {px_loudspeaker_setup_bundle_create_from_file(::testing::TempDir().c_str()), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
+        {px_loudspeaker_setup_bundle_create_from_file(emptyPath.c_str()), PX_LOUDSPEAKER_SETUP_MISSING_NODE},
         {px_loudspeaker_setup_bundle_create_from_string(nullptr), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
         {px_loudspeaker_setup_bundle_create_from_string("version: 1.0\nsetups: []"), PX_LOUDSPEAKER_SETUP_INVALID_VERSION_STRING},
     };
@@ -204,6 +209,7 @@ TEST(SpeakerSetupsTest, FailedBundlesAreEmptyWithAStatus)
     px_loudspeaker_setup_bundle_destroy(fromFile);
     std::remove(path.c_str());
     std::remove(malformedPath.c_str());
+    std::remove(emptyPath.c_str());
 }
 
 // The three embedded texts: same setups in the same order, each loudspeaker at the same position in
