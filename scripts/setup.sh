@@ -14,6 +14,7 @@ PACKAGES=(
   libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev
   libzita-convolver-dev
   espeak-ng sox liblo-tools
+  clang libclang-rt-14-dev
 )
 
 missing=()
