@@ -62,7 +62,7 @@ public:
 
 // One contiguous zero-initialised block; channel i starts at i * (block length / channels).
 template <typename T>
-class InternalAudioBufferMemory : public IAudioBufferMemory<T> {
+class InternalAudioBufferMemory final : public IAudioBufferMemory<T> {
 public:
     InternalAudioBufferMemory(std::size_t channels, Samples samples) { setSize(channels, samples); }
 
@@ -93,7 +93,7 @@ private:
 
 // Records a caller's pointer array; owns nothing.
 template <typename T>
-class ExternalAudioBufferMemory : public IAudioBufferMemory<T> {
+class ExternalAudioBufferMemory final : public IAudioBufferMemory<T> {
 public:
     ExternalAudioBufferMemory(T** channelPointers, std::size_t channels, Samples samples)
         : pointers_(channelPointers), channels_(channels), samples_(samples)
@@ -316,7 +316,9 @@ public:
     }
 
     // Internal memory only: reallocates and zeroes; external memory throws std::runtime_error.
-    void setSize(std::size_t channels, Samples samples)
+    // Kept out of line: inlined next to a constructor, GCC speculatively devirtualises to the
+    // internal memory and warns about that unreachable path.
+    [[gnu::noinline]] void setSize(std::size_t channels, Samples samples)
     {
         memory_->setSize(channels, samples);
         refresh(channels, samples);

@@ -84,7 +84,12 @@ TEST(RealtimeSafety, ProcessingDoesNotAllocate)
         }
     });
     EXPECT_EQ(count, 0);
-    EXPECT_GT(allocationsDuring([] { delete new int(1); }), 0); // the hook is live
+    EXPECT_GT(allocationsDuring([] {
+                  static char* volatile escaped;
+                  escaped = new char[16];
+                  delete[] escaped;
+              }),
+              0); // the hook is live
 
     px_biquad_coefficient_generator_destroy(generator);
     px_biquad_processor_destroy(biquad);
