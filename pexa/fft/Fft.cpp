@@ -163,15 +163,18 @@ DecimatedFft::DecimatedFft(std::size_t totalSize, std::size_t parts, bool invers
         throw std::invalid_argument("FFT size must be a multiple of the number of parts");
     log2SliceSize_ = checkedLog2(sliceSize_);
     const int size = static_cast<int>(sliceSize_);
-    plan_ = std::make_unique<detail::Plan>(sliceSize_ + 1, sliceSize_ + 1);
+    // FFTW's new-array execution of a split plan requires the same distance between the real
+    // and imaginary arrays as at planning time: plan for the layout of ComplexBuffer(totalSize)
+    // (imag = real + totalSize); slices of other layouts go through the scratch block.
+    plan_ = std::make_unique<detail::Plan>(2 * totalSize_ + 2, 1);
     float* re = plan_->scratchA;
-    float* im = plan_->scratchB;
-    float* reOdd = re + 1; // an array off the SIMD alignment, for the unaligned plan
+    float* im = plan_->scratchA + totalSize_;
+    float* reOdd = re + 1; // off the SIMD alignment, for the unaligned plan
     float* imOdd = im + 1;
     fftw_iodim dim{size, 1, 1};
     std::lock_guard<std::mutex> lock(detail::plannerMutex());
     // FFTW's split DFT is forward only; the inverse is the forward one with real and imaginary
-    // parts exchanged on input and output.
+    // parts exchanged on input and output (which also reverses the separation).
     if (!inverse) {
         plan_->aligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, detail::plannerFlags(size));
         plan_->unaligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, reOdd, imOdd, reOdd, imOdd,
@@ -193,10 +196,25 @@ void DecimatedFft::run(const ComplexBuffer& buffer, std::size_t part) const
 {
     float* re = buffer.real() + part * sliceSize_;
     float* im = buffer.imag() + part * sliceSize_;
+    const bool planLayout = im - re == static_cast<std::ptrdiff_t>(totalSize_);
+    float* workRe = re;
+    float* workIm = im;
+    if (!planLayout) {
+        workRe = plan_->scratchA;
+        workIm = plan_->scratchA + totalSize_;
+        std::memcpy(workRe, re, sliceSize_ * sizeof(float));
+        std::memcpy(workIm, im, sliceSize_ * sizeof(float));
+    }
+    const bool aligned = detail::hasPlanAlignment(workRe) && detail::hasPlanAlignment(workIm);
+    fftwf_plan plan = aligned ? plan_->aligned : plan_->unaligned;
     if (inverse_)
-        std::swap(re, im);
-    const bool aligned = detail::hasPlanAlignment(re) && detail::hasPlanAlignment(im);
-    fftwf_execute_split_dft(aligned ? plan_->aligned : plan_->unaligned, re, im, re, im);
+        fftwf_execute_split_dft(plan, workIm, workRe, workIm, workRe);
+    else
+        fftwf_execute_split_dft(plan, workRe, workIm, workRe, workIm);
+    if (!planLayout) {
+        std::memcpy(re, workRe, sliceSize_ * sizeof(float));
+        std::memcpy(im, workIm, sliceSize_ * sizeof(float));
+    }
 }
 
 void DecimatedFft::pack(Channel channel, const ComplexBuffer& buffer, std::size_t count, std::size_t sourceOffset,

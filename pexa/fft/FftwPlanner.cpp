@@ -10,7 +10,7 @@ std::mutex& plannerMutex()
 
 unsigned plannerFlags(int size)
 {
-    return size <= 8192 ? FFTW_MEASURE : FFTW_ESTIMATE;
+    return size <= 0 ? FFTW_MEASURE : FFTW_ESTIMATE;
 }
 
 bool hasPlanAlignment(const float* p)

@@ -1,0 +1,66 @@
+#pragma once
+
+// Convolution whose IR can be replaced without clicks: two managers run side by side over a
+// coupled factory (the input is transformed once per block) and a new IR is faded in linearly
+// against the old one over F = B * ceil(X / B) samples.
+//
+// Threads: construct off the audio thread. process() runs on the audio thread. setIr() only
+// copies the IR into a holding buffer (no allocation); the copy is applied at the start of the
+// next process() call. setIr() and process() must not run at the same time (same thread, or
+// serialised by the caller). The first IR is heard at once without a fade; an IR that arrives
+// during a fade waits until that fade has finished; a later setIr() before it was applied
+// replaces the pending one.
+//
+// Outside a fade only the current manager's output is needed: the other one merely keeps its
+// input history and tail state current (Manager::advance), which leaves the output unchanged.
+
+#include <memory>
+#include <vector>
+
+#include "pexa/convolution/Convolution.h"
+#include "pexa/convolution/Manager.h"
+
+namespace quolt::pexa::convolution {
+
+class CrossfadedManager {
+public:
+    CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength);
+
+    // Audio thread. Exactly B samples per call; input and output must not overlap.
+    void process(Channel input, Channel output);
+    // Copies up to the capacity; applied at the next process().
+    void setIr(Channel ir);
+    // Hands over prepared spectra (made for this block size, capacity and requested mode; others
+    // are ignored and false is returned). The manager keeps a reference while it uses them; the
+    // caller should hold its own reference and drop it off the audio thread, so that the last
+    // release never frees memory on the audio thread. Audio-thread safe, no transform.
+    bool setIr(std::shared_ptr<const PreparedIr> ir);
+
+    int getBlockSize() const { return blockSize_; }
+    int getFadeLength() const { return fadeLength_; }
+    bool isFading() const { return fading_; }
+    Mode getMode() const { return managers_[0]->getMode(); }
+
+private:
+    void applyPendingIr(int managerIndex);
+
+    int blockSize_;
+    int capacity_;
+    std::vector<float> scratchA_;
+    std::vector<float> scratchB_;
+    std::vector<float> holding_;
+    std::size_t holdingLength_ = 0;
+    std::unique_ptr<Manager> managers_[2];
+    std::shared_ptr<const PreparedIr> prepared_[2];
+    std::shared_ptr<const PreparedIr> pendingPrepared_;
+    int current_ = 1;
+    bool hasIr_ = false;
+    bool pending_ = false;
+    bool fading_ = false;
+    int fadeLength_;
+    std::vector<float> fadeIn_;
+    std::vector<float> fadeOut_;
+    int fadePosition_ = 0;
+};
+
+} // namespace quolt::pexa::convolution

@@ -1,0 +1,177 @@
+#include "pexa/convolution/NonUniformConvolver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pexa/fft/ComplexMath.h"
+
+namespace quolt::pexa::convolution {
+namespace {
+
+int phasesFor(bool large)
+{
+    return large ? 32 : 8;
+}
+
+// M = 2 * P = 2 * phases * B.
+std::size_t fftSizeFor(int blockSize, bool large)
+{
+    return 2 * static_cast<std::size_t>(phasesFor(large)) * static_cast<std::size_t>(blockSize);
+}
+
+} // namespace
+
+// Transformer --------------------------------------------------------------------------------------
+
+NonUniformSplitRadixTransformer::NonUniformSplitRadixTransformer(int blockSize, int coupledCount, bool large,
+                                                                 const fft::IDecimatorFactory& decimatorFactory)
+    : phases_(phasesFor(large)), blockSize_(blockSize), partitionSize_(phases_ * blockSize),
+      fftSize_(2 * partitionSize_), coupledCount_(std::max(1, coupledCount)), large_(large), filling_(fftSize_),
+      previous_(fftSize_), firstStage_(decimatorFactory.createDecimator(fftSize_, phases_ / 2)),
+      secondStage_(large ? decimatorFactory.createDecimator(fftSize_ / 4, 1) : nullptr),
+      subFft_(fftSize_, phases_ / 2)
+{}
+
+std::pair<int, const fft::ComplexBuffer*> NonUniformSplitRadixTransformer::process(Channel input)
+{
+    if (callCounter_ == 0) {
+        phase_ = (phase_ + 1) % phases_;
+        if (phase_ == 0)
+            filling_.swap(previous_);
+        const std::size_t b = static_cast<std::size_t>(blockSize_);
+        const std::size_t at = static_cast<std::size_t>(phase_) * b;
+        const std::size_t n = std::min(input.size(), b);
+        std::memcpy(filling_.real() + at, input.data(), n * sizeof(float));
+        std::memset(filling_.real() + at + n, 0, (b - n) * sizeof(float));
+        std::memset(filling_.imag() + at, 0, b * sizeof(float));
+        filling_.clear(b, static_cast<std::size_t>(partitionSize_) + at);
+        const int half = phases_ / 2;
+        if (phase_ >= half)
+            firstStage_->realForwardRadix4(filling_, static_cast<std::size_t>(phase_ - half));
+        if (large_ && phase_ % (phases_ / 4) == 0)
+            secondStage_->forwardRadix4(previous_, static_cast<std::size_t>(phase_ / 2));
+        if (phase_ % 2 == 0)
+            subFft_.process(previous_, static_cast<std::size_t>(phase_ / 2));
+    }
+    callCounter_ = (callCounter_ + 1) % coupledCount_;
+    return {phase_, &previous_};
+}
+
+// Convolver ----------------------------------------------------------------------------------------
+
+NonUniformConvolver::NonUniformConvolver(int firSize, std::shared_ptr<INonUniformTransformer> transformer,
+                                         int blockSize, bool large, const fft::IDecimatorFactory& decimatorFactory)
+    : transformer_(std::move(transformer)), blockSize_(blockSize), large_(large), phases_(phasesFor(large)),
+      parts_(phases_ / 2), partitionSize_(phases_ * blockSize), fftSize_(2 * partitionSize_),
+      allocatedPartitions_(calculateNumPartitions(partitionSize_, firSize)),
+      outputScale_(static_cast<float>(parts_) / static_cast<float>(fftSize_)),
+      staging_(static_cast<std::size_t>(partitionSize_) * allocatedPartitions_),
+      irSpectra_(allocatedPartitions_, fftSize_), delayLine_(allocatedPartitions_, fftSize_),
+      accumulator_(fftSize_), previousAccumulator_(fftSize_), tail_(partitionSize_),
+      firstStage_(decimatorFactory.createDecimator(fftSize_, parts_)),
+      secondStage_(large ? decimatorFactory.createDecimator(fftSize_ / 4, 1) : nullptr),
+      partitionTransform_(blockSize, large, decimatorFactory), subInverse_(fftSize_, parts_), irParts_(allocatedPartitions_),
+      inputTerms_(allocatedPartitions_)
+{
+    for (int i = 0; i < allocatedPartitions_; ++i)
+        irParts_[i] = irSpectra_[i].data();
+}
+
+NonUniformPartitionTransform::NonUniformPartitionTransform(int blockSize, bool large,
+                                                           const fft::IDecimatorFactory& decimatorFactory)
+    : large_(large), firstStage_(decimatorFactory.createDecimator(fftSizeFor(blockSize, large), phasesFor(large) / 2)),
+      secondStage_(large ? decimatorFactory.createDecimator(fftSizeFor(blockSize, large) / 4, 1) : nullptr),
+      subForward_(fftSizeFor(blockSize, large), phasesFor(large) / 2)
+{}
+
+void NonUniformPartitionTransform::transform(fft::ComplexBuffer& spectrum) const
+{
+    fft::fullRealForwardRadix4(*firstStage_, spectrum);
+    if (large_)
+        for (std::size_t quarter = 0; quarter < 4; ++quarter)
+            secondStage_->forwardRadix4(spectrum, 4 * quarter);
+    subForward_.process(spectrum);
+}
+
+void NonUniformConvolver::setIr(Channel ir, int offset)
+{
+    const long long available = static_cast<long long>(ir.size()) - offset;
+    if (offset < 0 || available <= 0 || allocatedPartitions_ == 0) {
+        activePartitions_ = 0;
+        return;
+    }
+    const std::size_t p = static_cast<std::size_t>(partitionSize_);
+    const int length = static_cast<int>(std::min<long long>(available, static_cast<long long>(staging_.size())));
+    const int active = std::min(allocatedPartitions_, calculateNumPartitions(partitionSize_, length));
+    std::fill(staging_.begin(), staging_.end(), 0.0f);
+    transformer_->reset();
+    std::memcpy(staging_.data(), ir.data() + offset, static_cast<std::size_t>(length) * sizeof(float));
+    for (int i = 0; i < active; ++i) {
+        fft::ComplexBuffer& spectrum = irSpectra_[i];
+        spectrum.clear();
+        std::memcpy(spectrum.real(), staging_.data() + i * p, p * sizeof(float));
+        partitionTransform_.transform(spectrum);
+        irParts_[i] = spectrum.data();
+    }
+    activePartitions_ = active;
+}
+
+void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count)
+{
+    activePartitions_ = std::clamp(count, 0, allocatedPartitions_);
+    for (int i = 0; i < activePartitions_; ++i)
+        irParts_[i] = parts[i];
+}
+
+void NonUniformConvolver::convolve(int phase)
+{
+    const std::size_t q = static_cast<std::size_t>(partitionSize_ / parts_);
+    const std::size_t offset = static_cast<std::size_t>(phase) * q;
+    accumulator_.clear(q, offset);
+    for (int i = 0; i < activePartitions_; ++i)
+        inputTerms_[i] = delayLine_[ringMod(index_ - i, allocatedPartitions_)].data();
+    fft::multiplyAccumulateTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, q,
+                                 offset);
+}
+
+void NonUniformConvolver::applyOutput(Channel output, int phase)
+{
+    const std::size_t b = static_cast<std::size_t>(blockSize_);
+    const std::size_t at = static_cast<std::size_t>(phase) * b;
+    const float* current = previousAccumulator_.real() + at;
+    const float* next = previousAccumulator_.real() + partitionSize_ + at;
+    float* tail = tail_.data() + at;
+    float* out = output.data();
+    const std::size_t n = std::min(output.size(), b);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] += (current[i] + tail[i]) * outputScale_;
+    std::memcpy(tail, next, b * sizeof(float));
+}
+
+void NonUniformConvolver::process(Channel input, Channel output)
+{
+    const auto [phase, spectrum] = transformer_->process(input);
+    if (allocatedPartitions_ == 0)
+        return;
+    if (phase == 0) {
+        accumulator_.swap(previousAccumulator_);
+        index_ = (index_ + 1) % allocatedPartitions_;
+    }
+    const std::size_t segment = static_cast<std::size_t>(phase / 2);
+    const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
+    if (phase % 2 == 0) {
+        delayLine_[index_].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
+        convolve(phase);
+    } else {
+        convolve(phase);
+        subInverse_.process(accumulator_, segment);
+    }
+    if (phase < phases_ / 2)
+        firstStage_->realInverseRadix4(previousAccumulator_, static_cast<std::size_t>(phase));
+    const int quarterPhases = phases_ / 4;
+    if (large_ && (phase + 1) % quarterPhases == 0)
+        secondStage_->inverseRadix4(accumulator_, static_cast<std::size_t>(4 * (phase / quarterPhases)));
+    applyOutput(output, phase);
+}
+
+} // namespace quolt::pexa::convolution

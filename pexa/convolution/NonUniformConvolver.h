@@ -1,0 +1,107 @@
+#pragma once
+
+// Non-uniformly partitioned tail with time-distributed transforms: partitions of P = 8*B (or
+// 32*B, "large") samples whose FFTs of size M = 2*P are cut into radix-4 stages and 4*B-point
+// sub-FFTs, so that every callback of a cycle of 8 (32) callbacks does about the same work.
+// The tail's output for an input block appears 2*P samples later; the manager convolves the
+// first 2*P IR samples uniformly, so the sum has no latency.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "pexa/convolution/Convolution.h"
+#include "pexa/fft/ComplexBuffer.h"
+#include "pexa/fft/Decimator.h"
+#include "pexa/fft/Fft.h"
+
+namespace quolt::pexa::convolution {
+
+// Collects P input samples over one cycle (zero-padded to M), runs the first decimation stage in
+// the second half of that cycle and the second stage (large only) and the sub-FFTs over the next
+// cycle. With a coupled count above 1, later callers of a block get the same phase and spectrum
+// without any work; callers keep a fixed order within each block.
+class NonUniformSplitRadixTransformer final : public INonUniformTransformer {
+public:
+    NonUniformSplitRadixTransformer(int blockSize, int coupledCount, bool large,
+                                    const fft::IDecimatorFactory& decimatorFactory = fft::DecimatorFactory());
+
+    std::pair<int, const fft::ComplexBuffer*> process(Channel input) override;
+    void reset() override { callCounter_ = 0; }
+
+private:
+    int phases_;
+    int blockSize_;
+    int partitionSize_;
+    int fftSize_;
+    int coupledCount_;
+    int callCounter_ = 0;
+    int phase_ = 0;
+    bool large_;
+    fft::ComplexBuffer filling_;
+    fft::ComplexBuffer previous_;
+    std::unique_ptr<fft::IDecimator> firstStage_;
+    std::unique_ptr<fft::IDecimator> secondStage_;
+    fft::DecimatedForwardFft subFft_;
+};
+
+// Brings one IR partition (P samples zero-padded to M, in the real parts) into the decimated bin
+// order of the input spectra: first stage, second stage (large only), then every sub-FFT.
+class NonUniformPartitionTransform {
+public:
+    NonUniformPartitionTransform(int blockSize, bool large, const fft::IDecimatorFactory& decimatorFactory);
+    void transform(fft::ComplexBuffer& spectrum) const;
+
+private:
+    bool large_;
+    std::unique_ptr<fft::IDecimator> firstStage_;
+    std::unique_ptr<fft::IDecimator> secondStage_;
+    fft::DecimatedForwardFft subForward_;
+};
+
+class NonUniformConvolver final : public INonUniformConvolver {
+public:
+    NonUniformConvolver(int firSize, std::shared_ptr<INonUniformTransformer> transformer, int blockSize, bool large,
+                        const fft::IDecimatorFactory& decimatorFactory);
+
+    // IR samples from offset on; the manager passes the head length.
+    void setIr(Channel ir, int offset) override;
+    // Audio thread. Adds the tail's contribution to output; input and output must not overlap.
+    void process(Channel input, Channel output) override;
+    int getNumPhases() const override { return phases_; }
+
+    // Uses spectra prepared elsewhere (partition i at parts[i], M bins in this convolver's
+    // decimated order); they must stay alive and unchanged while in use. Audio-thread safe.
+    void useIrSpectra(const fft::SplitComplex* parts, int count);
+    int getAllocatedPartitions() const { return allocatedPartitions_; }
+
+private:
+    void convolve(int phase);
+    void applyOutput(Channel output, int phase);
+
+    std::shared_ptr<INonUniformTransformer> transformer_;
+    int blockSize_;
+    bool large_;
+    int phases_;
+    int parts_;
+    int partitionSize_;
+    int fftSize_;
+    int allocatedPartitions_;
+    int activePartitions_ = 0;
+    int index_ = 0;
+    float outputScale_;
+    std::vector<float> staging_;
+    fft::ComplexBufferArray irSpectra_;
+    fft::ComplexBufferArray delayLine_;
+    fft::ComplexBuffer accumulator_;
+    fft::ComplexBuffer previousAccumulator_;
+    std::vector<float> tail_;
+    std::unique_ptr<fft::IDecimator> firstStage_;
+    std::unique_ptr<fft::IDecimator> secondStage_;
+    NonUniformPartitionTransform partitionTransform_;
+    fft::DecimatedInverseFft subInverse_;
+    std::vector<fft::SplitComplex> irParts_;
+    std::vector<fft::SplitComplex> inputTerms_;
+};
+
+} // namespace quolt::pexa::convolution

@@ -1,0 +1,77 @@
+#pragma once
+
+// Uniformly partitioned overlap-save convolution with a frequency-domain delay line.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pexa/convolution/Convolution.h"
+#include "pexa/fft/ComplexBuffer.h"
+#include "pexa/fft/Fft.h"
+
+namespace quolt::pexa::convolution {
+
+// Transforms the window [previous block, current block] of 2*B samples. With a coupled count
+// above 1, the first caller of each block computes the spectrum and the following callers of
+// that block receive a copy; the callers must keep a fixed order within each block.
+class UniformTransformer final : public IUniformTransformer {
+public:
+    UniformTransformer(int blockSize, int coupledCount);
+    ~UniformTransformer() override;
+
+    void process(Channel input, const fft::ComplexBuffer& output) override;
+    int getBufferSize() const override { return blockSize_; }
+    int getOverlapAndSaveSize() const override { return 2 * blockSize_; }
+
+private:
+    int blockSize_;
+    int coupledCount_;
+    int callCounter_ = 0;
+    fft::ForwardFft forward_;
+    float* window_;
+    fft::ComplexBuffer cache_;
+};
+
+class UniformConvolver final : public IConvolver {
+public:
+    // Throws std::invalid_argument "FIRSize must be greater than 0" when firSize < 1.
+    UniformConvolver(int firSize, std::shared_ptr<IUniformTransformer> transformer,
+                     std::optional<int> maxPartitions = std::nullopt);
+    ~UniformConvolver() override;
+
+    void setIr(Channel ir, int offset) override;
+    // Audio thread. Writes min(output, input) samples; input and output may be the same array.
+    void process(Channel input, Channel output) override;
+    void process(Channel inOut) override { process(inOut, inOut); }
+    void advance(Channel input) override;
+
+    // Uses spectra prepared elsewhere (partition k of the IR at parts[k], B+1 bins each, in this
+    // convolver's packed format) instead of its own; they must stay alive and unchanged while in
+    // use. count is limited to the allocated partitions. Audio-thread safe.
+    void useIrSpectra(const fft::SplitComplex* parts, int count);
+
+    int getAllocatedPartitions() const { return allocatedPartitions_; }
+    int getActivePartitions() const { return activePartitions_; }
+
+private:
+    std::shared_ptr<IUniformTransformer> transformer_;
+    int blockSize_;
+    std::optional<int> maxPartitions_;
+    int allocatedPartitions_;
+    int activePartitions_ = 0;
+    int position_ = 0;
+    float attenuation_;
+    fft::ForwardFft forward_;
+    fft::InverseFft inverse_;
+    float* staging_;
+    float* work_;
+    float* result_;
+    fft::ComplexBufferArray irSpectra_;
+    fft::ComplexBufferArray delayLine_;
+    fft::ComplexBuffer accumulator_;
+    std::vector<fft::SplitComplex> irParts_;
+    std::vector<fft::SplitComplex> inputTerms_;
+};
+
+} // namespace quolt::pexa::convolution
