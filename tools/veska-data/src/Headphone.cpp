@@ -219,13 +219,21 @@ HeadphoneModel headphoneModelFromFir(const std::string& name, const std::vector<
     for (int rate : rates)
     {
         const size_t length = filterLength(rate);
-        const size_t converted = static_cast<size_t>(std::ceil(static_cast<double>(fir.size()) * rate / firRate)) + 64;
-        const auto atRate = resample(fir, firRate, rate, converted);
+        // Leading zeros keep the resampler's pre-ringing of an onset at sample 0 inside the
+        // signal; only the magnitude is used, so the added delay does not matter.
+        const size_t pad = 256;
+        std::vector<double> padded(pad + fir.size(), 0.0);
+        std::copy(fir.begin(), fir.end(), padded.begin() + static_cast<long>(pad));
+        const size_t converted = static_cast<size_t>(std::ceil(static_cast<double>(padded.size() + pad) * rate / firRate));
+        const auto atRate = resample(padded, firRate, rate, converted);
         const size_t fftSize = nextPowerOfTwo(std::max(4 * length, 2 * atRate.size()));
         const auto spectrum = forwardFft(atRate, fftSize);
+        // A resampled impulse response spreads the same amplitude over rate / firRate times as
+        // many samples; scale so the frequency response keeps its gain.
+        const double gain = firRate / rate;
         std::vector<double> magnitude(spectrum.size());
         for (size_t k = 0; k < spectrum.size(); ++k)
-            magnitude[k] = std::abs(spectrum[k]);
+            magnitude[k] = gain * std::abs(spectrum[k]);
         auto [minimum, linear] = designVariants(magnitude, fftSize, length);
         model.minimumPhase.push_back(std::move(minimum));
         model.linearPhase.push_back(std::move(linear));
