@@ -1,0 +1,304 @@
+#include "engine/Engine.h"
+#include "engine/EngineExceptions.h"
+#include "engine/tests/AllocationCounter.h"
+#include "engine/tests/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace quolt::mirova::engine {
+namespace {
+
+using test::DataSet;
+
+struct Output {
+    std::vector<float> left, right;
+};
+
+// Runs `total` samples through the engine in host blocks of `hostBlock`.
+// input(channel, sample) gives the input; before(call) may manipulate the
+// engine before each call.
+template <typename Input, typename Before>
+Output run(IEngine& engine, std::size_t channels, std::size_t hostBlock, std::size_t total, Input input,
+           Before before)
+{
+    Output out;
+    std::vector<std::vector<float>> buffers(channels, std::vector<float>(hostBlock));
+    std::vector<float*> pointers;
+    for (auto& b : buffers)
+        pointers.push_back(b.data());
+    for (std::size_t start = 0, call = 0; start < total; start += hostBlock, ++call) {
+        const std::size_t n = std::min(hostBlock, total - start);
+        for (std::size_t c = 0; c < channels; ++c)
+            for (std::size_t i = 0; i < n; ++i)
+                buffers[c][i] = input(c, start + i);
+        before(call);
+        engine.process(pointers.data(), n, false);
+        out.left.insert(out.left.end(), buffers[0].begin(), buffers[0].begin() + static_cast<long>(n));
+        out.right.insert(out.right.end(), buffers[1].begin(), buffers[1].begin() + static_cast<long>(n));
+    }
+    return out;
+}
+
+template <typename Input>
+Output run(IEngine& engine, std::size_t channels, std::size_t hostBlock, std::size_t total, Input input)
+{
+    return run(engine, channels, hostBlock, total, input, [](std::size_t) {});
+}
+
+// First gate gain of an onset from silence: the release envelope's first step.
+float gateOnset(int sampleRate)
+{
+    const double releaseSamples = std::trunc(sampleRate * 0.1 / 1000.0);
+    return static_cast<float>(1.0 - std::exp(-7.1972246 / releaseSamples));
+}
+
+// Every sample equals the expected impulses (position -> value) and is 0 elsewhere.
+void expectImpulses(const std::vector<float>& signal, const std::map<std::size_t, float>& expected, const char* ear)
+{
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        const auto it = expected.find(i);
+        const float want = it == expected.end() ? 0.0f : it->second;
+        ASSERT_NEAR(signal[i], want, 1e-5f) << ear << " sample " << i;
+    }
+}
+
+struct LatencyCase {
+    int sampleRate;
+    unsigned long hostBlock;
+    unsigned long internalBlock;
+    std::size_t base;
+};
+
+class EngineImpulse : public testing::TestWithParam<LatencyCase> {};
+
+// An impulse on L (-30/0) at head rotation 0: the direct part arrives N + base
+// + the HRIR's own delay later, the room part room-part-delay samples after
+// the direct part.
+TEST_P(EngineImpulse, DirectAndRoomPartsArriveAtTheirDelays)
+{
+    const LatencyCase c = GetParam();
+    DataSet data({44100, 48000, 96000}, {44100, 48000, 96000});
+    Engine engine(c.sampleRate, c.hostBlock, data.path(), test::stereoSetup(), test::kModel);
+    EXPECT_EQ(engine.getBlockSize(), c.internalBlock);
+    EXPECT_EQ(getLatencySamples(c.hostBlock), c.internalBlock);
+
+    const std::size_t t0 = static_cast<std::size_t>(c.sampleRate / 10);
+    const auto out = run(engine, 2, c.hostBlock, t0 + 4000,
+                         [&](std::size_t ch, std::size_t i) { return ch == 0 && i == t0 ? 1.0f : 0.0f; });
+
+    const float g = gateOnset(c.sampleRate);
+    const std::size_t start = t0 + c.internalBlock + c.base;
+    const std::size_t roomDelay = test::kRoomDelayBase;  // orientation 0
+    expectImpulses(out.left,
+                   {{start + test::hrirLeftDelay(-30), g}, {start + roomDelay, test::kRoomImpulseGain * g}}, "left");
+    expectImpulses(out.right,
+                   {{start + test::hrirRightDelay(0), g},
+                    {start + roomDelay + test::kRoomImpulseRightOffset, test::kRoomImpulseGain * g}},
+                   "right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineImpulse,
+                         testing::Values(LatencyCase{48000, 512, 512, 14}, LatencyCase{48000, 480, 512, 14},
+                                         LatencyCase{48000, 100, 128, 14}, LatencyCase{48000, 1024, 1024, 14},
+                                         LatencyCase{44100, 512, 512, 13}, LatencyCase{96000, 512, 512, 27}));
+
+// Yaw 30: L (-30) is heard from -60, R (30) from 0, and the room parts of
+// orientation 30 (delay 110, impulse at sample 1 / 4) are used.
+TEST(EngineHeadRotation, Yaw30MovesTheLoudspeakersAndTheRoomKey)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    engine.setHeadRotation(30.0f, 0.0f, 0.0f);
+    const std::size_t tL = 4800, tR = 9600;
+    const auto out = run(engine, 2, 512, 14000, [&](std::size_t ch, std::size_t i) {
+        return (ch == 0 && i == tL) || (ch == 1 && i == tR) ? 1.0f : 0.0f;
+    });
+    const float g = gateOnset(48000);
+    const std::size_t sL = tL + 512 + 14, sR = tR + 512 + 14;
+    const std::size_t room = test::kRoomDelayBase + test::kRoomDelayStep * test::orientationIndex(30);
+    const std::size_t k = static_cast<std::size_t>(test::orientationIndex(30));
+    const float rg = test::kRoomImpulseGain * g;
+    expectImpulses(out.left,
+                   {{sL + test::hrirLeftDelay(-60), g}, {sL + room + k, rg}, {sR + test::hrirLeftDelay(0), g},
+                    {sR + room + k, rg}},
+                   "left");
+    expectImpulses(out.right,
+                   {{sL + test::hrirRightDelay(0), g}, {sL + room + k + 3, rg}, {sR + test::hrirRightDelay(0), g},
+                    {sR + room + k + 3, rg}},
+                   "right");
+}
+
+TEST(EngineHeadRotation, RotationAfterStartCrossFadesToTheNewIrs)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    const std::size_t t0 = 9600;
+    const auto out = run(
+        engine, 2, 512, 12000, [&](std::size_t ch, std::size_t i) { return ch == 0 && i == t0 ? 1.0f : 0.0f; },
+        [&](std::size_t call) {
+            if (call == 4)
+                engine.setHeadRotation(30.0f, 0.0f, 0.0f);
+        });
+    const float g = gateOnset(48000);
+    const std::size_t s = t0 + 512 + 14;
+    const std::size_t room = test::kRoomDelayBase + test::kRoomDelayStep;
+    expectImpulses(out.left, {{s + test::hrirLeftDelay(-60), g}, {s + room + 1, test::kRoomImpulseGain * g}}, "left");
+}
+
+// Down-mix enabled: the output follows it within 10 ms, and solo does not change it.
+TEST(EngineDownMix, OutputFollowsTheDownMixWithin10MsAndIgnoresSolo)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 512, data.path(), test::threeOneSetup(), test::kModel);
+    const std::size_t switchCall = 10;
+    const auto out = run(
+        engine, 4, 512, 30 * 512,
+        [](std::size_t ch, std::size_t) { return ch == 0 ? 0.5f : ch == 2 ? 1.0f : 0.0f; },
+        [&](std::size_t call) {
+            if (call == switchCall)
+                engine.setItuDownMixEnabled(true);
+            if (call == 20)
+                engine.setChannelState(0, ChannelState::Solo);
+        });
+    const float left = 0.435f * (0.5f + 0.707f), right = 0.435f * 0.707f;
+    for (std::size_t i = (switchCall + 1) * 512 + 479; i < out.left.size(); ++i) {
+        ASSERT_NEAR(out.left[i], left, 1e-6f) << i;
+        ASSERT_NEAR(out.right[i], right, 1e-6f) << i;
+    }
+}
+
+TEST(EngineMasterGain, ReachesMinus96DbAfter200MsOnBothChannels)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    engine.setItuDownMixEnabled(true);
+    const std::size_t switchCall = 4;
+    const auto out = run(
+        engine, 2, 512, 40 * 512, [](std::size_t, std::size_t) { return 1.0f; },
+        [&](std::size_t call) {
+            if (call == switchCall)
+                engine.setMasterGain(-96.0f);
+        });
+    const float target = std::pow(10.0f, -96.0f / 20.0f);
+    const std::size_t start = (switchCall + 1) * 512;
+    EXPECT_NEAR(out.left[start - 1], 0.435f, 1e-6f);
+    EXPECT_NEAR(out.left[start + 4799], 0.435f * (1.0f + target) / 2.0f, 1e-5f);
+    for (std::size_t i = 0; i + start < out.left.size(); ++i)
+        ASSERT_EQ(out.left[start + i], out.right[start + i]) << i;
+    for (std::size_t i = start + 9599; i < out.left.size(); ++i)
+        ASSERT_NEAR(out.left[i], 0.435f * target, 1e-9f) << i;
+    EXPECT_GT(out.left[start + 9598], 0.435f * target);
+}
+
+// Mute and solo act on the binaural path; out-of-range or unknown states are ignored.
+TEST(EngineChannelState, MutedOrOutSoloedLoudspeakerIsNotHeard)
+{
+    struct Case {
+        unsigned long channel;
+        unsigned int state;
+        bool leftHeard;
+    };
+    for (const Case c : {Case{0, 2, false}, Case{1, 1, false}, Case{0, 1, true}, Case{12, 1, true}, Case{0, 3, true}}) {
+        DataSet data({48000}, {48000});
+        Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+        engine.setChannelState(c.channel, static_cast<ChannelState>(c.state));
+        const std::size_t t0 = 24000;  // after the 200 ms fade
+        const auto out = run(engine, 2, 512, t0 + 2000,
+                             [&](std::size_t ch, std::size_t i) { return ch == 0 && i == t0 ? 1.0f : 0.0f; });
+        const float peak = *std::max_element(out.left.begin(), out.left.end());
+        EXPECT_EQ(peak > 0.5f, c.leftHeard) << "channel " << c.channel << " state " << c.state;
+    }
+}
+
+TEST(EngineLevels, MetersReportInputAndOutputLevels)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    EXPECT_EQ(engine.getInputLevels()[0].rms, -150.0f);
+    EXPECT_EQ(engine.getOutputLevels()[1].peak, -150.0f);
+    engine.setItuDownMixEnabled(true);
+    // 4 s: the peaks of the first 10 ms (still binaural) have been held for their 3 s.
+    run(engine, 2, 512, 4 * 48000, [](std::size_t ch, std::size_t) { return ch == 0 ? 0.5f : 0.0f; });
+    const auto in = engine.getInputLevels();
+    ASSERT_EQ(in.size(), 2u);
+    EXPECT_NEAR(in[0].rms, -6.0206f, 1e-3f);
+    EXPECT_NEAR(in[0].peak, -6.0206f, 1e-3f);
+    EXPECT_EQ(in[1].rms, -150.0f);
+    const auto out = engine.getOutputLevels();
+    EXPECT_NEAR(out[0].peak, 20.0f * std::log10(0.5f * 0.435f), 1e-3f);
+    EXPECT_EQ(out[1].peak, -150.0f);
+}
+
+TEST(EngineConstruction, FailuresRaiseTheirMessages)
+{
+    DataSet data({44100, 48000}, {48000});
+    auto message = [&](double rate, const std::vector<Speaker>& speakers, const std::string& model) {
+        try {
+            Engine engine(rate, 512, data.path(), speakers, model);
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no exception");
+    };
+    EXPECT_EQ(message(44100.0, test::stereoSetup(), test::kModel), "Flatbuffer .dat file not found");
+    EXPECT_EQ(message(48000.0, test::stereoSetup(), "Unknown Phones"),
+              "Impulse Response doesn't exist in the loaded Flatbuffer .dat file");
+    EXPECT_EQ(message(96000.0, test::stereoSetup(), test::kModel), "Flatbuffer .dat file not readable");
+    EXPECT_THROW(Engine(48000.0, 512, data.path(), {test::stereoSetup()[0]}, test::kModel),
+                 SpeakerSetupTooSmallException);
+    EXPECT_EQ(message(48000.0, test::threeOneSetup(), test::kModel), "no exception");
+
+    EXPECT_EQ(getAvailableHpcModels(data.path()), std::vector<std::string>{test::kModel});
+    std::filesystem::remove(data.path().getHpcDatFilePath());
+    EXPECT_THROW(getAvailableHpcModels(data.path()), FlatbufferDatFileNotFoundException);
+}
+
+TEST(EngineExceptions, ResultCodesMapToExceptions)
+{
+    EXPECT_NO_THROW(evaluateDatFileLoadResult(0));
+    EXPECT_THROW(evaluateDatFileLoadResult(1), FlatbufferDatFileNotFoundException);
+    EXPECT_THROW(evaluateDatFileLoadResult(2), FlatbufferDatFileNotReadableException);
+    EXPECT_THROW(evaluateDatFileLoadResult(3), FlatbufferDatFileIrNotFoundException);
+    EXPECT_THROW(evaluateDatFileLoadResult(4), FlatbufferDatFileSampleRateNotFoundException);
+    EXPECT_THROW(evaluateDatFileLoadResult(5), FlatbufferDatFileNotReadableException);
+}
+
+// After construction nothing on the audio thread allocates: processing,
+// every manipulator, and bursts of head rotations over the whole sphere.
+TEST(EngineRealTime, ProcessAndManipulatorsDoNotAllocate)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 128, data.path(), test::threeOneSetup(), test::kModel);
+    std::vector<std::vector<float>> buffers(4, std::vector<float>(300, 0.1f));
+    std::vector<float*> pointers;
+    for (auto& b : buffers)
+        pointers.push_back(b.data());
+    test::CountAllocations counter;
+    for (int call = 0; call < 200; ++call) {
+        const float angle = static_cast<float>(call * 7 % 360) - 180.0f;
+        engine.setHeadRotation(angle, angle / 3.0f, -angle / 5.0f);
+        if (call % 10 == 0) {
+            engine.setChannelState(static_cast<unsigned long>(call / 10 % 4), ChannelState::Solo);
+            engine.setAmbience(call % 200 - 100);
+            engine.setItdScaleFactor(50 + call % 100);
+            engine.setMasterGain(-static_cast<float>(call % 20));
+            engine.setHpcFilterOn(call % 20 == 0);
+            engine.setHpcLowshelfGain(2.0f);
+            engine.setHpcHighshelfGain(-2.0f);
+            engine.setLfe10DbGainEnabled(call % 20 == 0);
+            engine.setItuDownMixEnabled(call % 30 == 0);
+        }
+        engine.process(pointers.data(), call % 3 == 0 ? 300 : 64, call % 50 == 49);
+    }
+    for (int i = 0; i < 100; ++i)
+        engine.setHeadRotation(static_cast<float>(i), 0.0f, 0.0f);
+    EXPECT_EQ(counter.count(), 0u);
+}
+
+}  // namespace
+}  // namespace quolt::mirova::engine
