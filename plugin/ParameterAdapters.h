@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/IValues.h"
+#include "core/ListenerList.h"
+#include "engine/IEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace quolt::mirova
+{
+
+// Observable values backed by one host parameter of the tree. Each registers with the tree for its
+// id for exactly its lifetime and forwards changes synchronously on the thread that made them (the
+// tree only reports real changes). Writes notify the host, so hosts record automation. The id must
+// name a parameter of the tree.
+template <typename Interface>
+class ParameterAdapter : public Interface, private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    using Listener = typename Interface::Listener;
+
+    ParameterAdapter(juce::AudioProcessorValueTreeState& state_, std::string id_)
+        : state(state_), id(std::move(id_)), parameter(findParameter(state_, id))
+    {
+        state.addParameterListener(juce::String(id), this);
+    }
+    ~ParameterAdapter() override { state.removeParameterListener(juce::String(id), this); }
+    ParameterAdapter(const ParameterAdapter&) = delete;
+    ParameterAdapter& operator=(const ParameterAdapter&) = delete;
+
+    void addListener(Listener* listener) override { listeners.add(listener); }
+    void removeListener(Listener* listener) override { listeners.remove(listener); }
+
+private:
+    static juce::RangedAudioParameter& findParameter(juce::AudioProcessorValueTreeState& state, const std::string& id)
+    {
+        if (auto* found = state.getParameter(juce::String(id)))
+            return *found;
+        throw std::invalid_argument("no host parameter " + id);
+    }
+
+    juce::AudioProcessorValueTreeState& state;
+    std::string id;
+
+protected:
+    float getPlainValue() const { return parameter.convertFrom0to1(parameter.getValue()); }
+    void setPlainValue(float value) { parameter.setValueNotifyingHost(parameter.convertTo0to1(value)); }
+    unsigned long getChoiceCount() const
+    {
+        return static_cast<unsigned long>(parameter.getNormalisableRange().end) + 1;
+    }
+    virtual void forward(Listener& listener, float newValue) = 0;
+
+    juce::RangedAudioParameter& parameter;
+
+private:
+    void parameterChanged(const juce::String& parameterId, float newValue) override
+    {
+        if (parameterId == juce::String(id))
+            listeners.call([&](Listener& listener) { forward(listener, newValue); });
+    }
+
+    core::ListenerList<Listener> listeners;
+};
+
+class BoolParameter final : public ParameterAdapter<core::IBoolValue>
+{
+public:
+    using ParameterAdapter::ParameterAdapter;
+    bool get() const override { return getPlainValue() != 0.0f; }
+    void set(bool value) override { setPlainValue(value ? 1.0f : 0.0f); }
+    void toggle() override { set(!get()); }
+
+private:
+    void forward(Listener& listener, float newValue) override { listener.valueChanged(newValue != 0.0f); }
+};
+
+class ChoiceParameter final : public ParameterAdapter<core::IChoiceValue<unsigned long>>
+{
+public:
+    using ParameterAdapter::ParameterAdapter;
+    unsigned long get() const override { return static_cast<unsigned long>(getPlainValue()); }
+    void set(unsigned long index) override { setPlainValue(static_cast<float>(index)); }
+    unsigned long size() const override { return getChoiceCount(); }
+
+private:
+    void forward(Listener& listener, float newValue) override
+    {
+        listener.valueChanged(static_cast<unsigned long>(newValue));
+    }
+};
+
+class ChannelStateChoiceParameter final : public ParameterAdapter<core::IChoiceValue<engine::ChannelState>>
+{
+public:
+    using ParameterAdapter::ParameterAdapter;
+    engine::ChannelState get() const override { return toState(getPlainValue()); }
+    void set(engine::ChannelState state) override { setPlainValue(static_cast<float>(state)); }
+    unsigned long size() const override { return getChoiceCount(); }
+
+private:
+    void forward(Listener& listener, float newValue) override
+    {
+        listener.valueChanged(toState(newValue));
+    }
+    static engine::ChannelState toState(float value)
+    {
+        return static_cast<engine::ChannelState>(static_cast<unsigned>(value));
+    }
+};
+
+class IntParameter final : public ParameterAdapter<core::IIntParameter>
+{
+public:
+    using ParameterAdapter::ParameterAdapter;
+    int get() const override { return static_cast<int>(getPlainValue()); }
+    void set(int value) override { setPlainValue(static_cast<float>(value)); }
+    void beginValueChange() override
+    {
+        parameter.beginChangeGesture();
+        beingChanged = true;
+    }
+    void endValueChange() override
+    {
+        parameter.endChangeGesture();
+        beingChanged = false;
+    }
+    bool isValueBeingChanged() const override { return beingChanged; }
+
+private:
+    void forward(Listener& listener, float newValue) override { listener.valueChanged(static_cast<int>(newValue)); }
+
+    bool beingChanged = false;
+};
+
+}

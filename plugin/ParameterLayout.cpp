@@ -1,0 +1,55 @@
+#include "plugin/ParameterLayout.h"
+
+namespace quolt::mirova
+{
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(const IParameterSpecSet& specSet,
+                                                                          int versionHint)
+{
+    using namespace core;
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    specSet.onAllParameterSpecs([&](const ParameterSpec& spec) {
+        if (spec.notHostParameter)
+            return;
+        const juce::ParameterID id{juce::String(spec.id), versionHint};
+        const juce::String name(spec.name);
+        switch (spec.type)
+        {
+            case ParameterType::Integer:
+            {
+                const auto& s = static_cast<const ParameterSpecInt&>(spec);
+                layout.add(std::make_unique<juce::AudioParameterInt>(
+                    id, name, s.minimum, s.maximum, s.defaultValue,
+                    juce::AudioParameterIntAttributes().withLabel(juce::String(s.unit))));
+                break;
+            }
+            case ParameterType::Float:
+            {
+                const auto& s = static_cast<const ParameterSpecFloat&>(spec);
+                layout.add(std::make_unique<juce::AudioParameterFloat>(
+                    id, name, juce::NormalisableRange<float>(s.minimum, s.maximum, 0.01f, s.skew), s.defaultValue,
+                    juce::AudioParameterFloatAttributes().withLabel(juce::String(s.unit))));
+                break;
+            }
+            case ParameterType::Choice:
+            {
+                const auto& s = static_cast<const ParameterSpecChoice&>(spec);
+                juce::StringArray choices;
+                for (const auto& choice : s.choices)
+                    choices.add(juce::String(choice));
+                layout.add(std::make_unique<juce::AudioParameterChoice>(id, name, choices,
+                                                                        static_cast<int>(s.defaultIndex)));
+                break;
+            }
+            case ParameterType::Boolean:
+            {
+                const auto& s = static_cast<const ParameterSpecBool&>(spec);
+                layout.add(std::make_unique<juce::AudioParameterBool>(id, name, s.defaultValue));
+                break;
+            }
+        }
+    });
+    return layout;
+}
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "plugin/params/ParameterSpecSet.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quolt::mirova
+{
+
+// One host parameter per spec that is a host parameter, in set order; every id carries
+// versionHint (see computeParameterVersionHint).
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(const IParameterSpecSet& specSet,
+                                                                          int versionHint);
+
+}

@@ -1,0 +1,143 @@
+#include "plugin/params/ParameterSpecSet.h"
+
+#include "plugin/params/ParameterIdHash.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace quolt::mirova
+{
+namespace
+{
+
+using core::Message;
+using engine::IManipulator;
+
+constexpr int channelCount = 12;
+
+// Larger pieces would make two versions share a hint (or overflow it).
+constexpr int maximumVersionPiece[3] = {20000, 99, 999};
+
+}
+
+ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vector<std::string> hpcModelNames)
+    : headRotationHashes{core::hashParameterId("yaw"), core::hashParameterId("pitch"), core::hashParameterId("roll")},
+      headRotationCollector(headRotationHashes)
+{
+    using namespace core;
+
+    for (int channel = 1; channel <= channelCount; ++channel)
+    {
+        const auto index = static_cast<unsigned long>(channel - 1);
+        specs.push_back(std::make_unique<ParameterSpecChoice>(
+            "channel_" + std::to_string(channel) + "_state", "Channel " + std::to_string(channel) + " State",
+            std::vector<std::string>{"Active", "Solo", "Mute"}, 0, false,
+            [index](IManipulator& engine, const Message& message) {
+                // Negative values wrap to large states, which the engine ignores.
+                engine.setChannelState(index,
+                                       static_cast<engine::ChannelState>(static_cast<unsigned>(truncateToInt(message.value))));
+            }));
+    }
+
+    // A change of either rebuilds the engine; the running engine has nothing to apply.
+    const ApplyFunction rebuildsEngine = [](IManipulator&, const Message&) {};
+    specs.push_back(std::make_unique<ParameterSpecChoice>("setup", "Setup", std::move(setupNames), 0, false, rebuildsEngine));
+    specs.push_back(
+        std::make_unique<ParameterSpecChoice>("hpc_model", "HPC Model", std::move(hpcModelNames), 0, false, rebuildsEngine));
+
+    specs.push_back(std::make_unique<ParameterSpecBool>(
+        "hpc_filter", "HPC Filter On/Off", true, false,
+        [](IManipulator& engine, const Message& message) { engine.setHpcFilterOn(message.value > 0); }));
+    specs.push_back(std::make_unique<ParameterSpecFloat>(
+        "hpc_ls", "HPC LS", -4.0f, 4.0f, 0.0f, 1.0f, "dB", false,
+        [](IManipulator& engine, const Message& message) { engine.setHpcLowshelfGain(message.value); }));
+    specs.push_back(std::make_unique<ParameterSpecFloat>(
+        "hpc_hs", "HPC HS", -4.0f, 4.0f, 0.0f, 1.0f, "dB", false,
+        [](IManipulator& engine, const Message& message) { engine.setHpcHighshelfGain(message.value); }));
+    specs.push_back(std::make_unique<ParameterSpecInt>(
+        "ambience", "Ambience", -100, 100, 0, "", false,
+        [](IManipulator& engine, const Message& message) { engine.setAmbience(truncateToInt(message.value)); }));
+    specs.push_back(std::make_unique<ParameterSpecInt>(
+        "itd_scale_factor", "ITD Scale Factor", 70, 130, 100, "%", true,
+        [](IManipulator& engine, const Message& message) { engine.setItdScaleFactor(truncateToInt(message.value)); }));
+    specs.push_back(std::make_unique<ParameterSpecFloat>(
+        "master_gain", "Master Gain", -96.0f, 12.0f, 0.0f, 1.0f, "dB", false,
+        [](IManipulator& engine, const Message& message) { engine.setMasterGain(message.value); }));
+
+    // The engine turns the head only once yaw, pitch and roll have each arrived.
+    const ApplyFunction collectHeadRotation = [collector = &headRotationCollector](IManipulator& engine,
+                                                                                  const Message& message) {
+        if (const auto rotation = collector->collect(message.idHash, message.value))
+            engine.setHeadRotation(rotation->yaw, rotation->pitch, rotation->roll);
+    };
+    specs.push_back(std::make_unique<ParameterSpecInt>("yaw", "Yaw", -180, 180, 0, "degree", false, collectHeadRotation));
+    specs.push_back(std::make_unique<ParameterSpecInt>("pitch", "Pitch", -180, 180, 0, "degree", true, collectHeadRotation));
+    specs.push_back(std::make_unique<ParameterSpecInt>("roll", "Roll", -180, 180, 0, "degree", true, collectHeadRotation));
+
+    specs.push_back(std::make_unique<ParameterSpecBool>(
+        "lfe_level", "+10dB LFE Level", false, false,
+        [](IManipulator& engine, const Message& message) { engine.setLfe10DbGainEnabled(message.value > 0); }));
+    specs.push_back(std::make_unique<ParameterSpecBool>(
+        "bypass_downmix", "Bypass/Downmix", false, false,
+        [](IManipulator& engine, const Message& message) { engine.setItuDownMixEnabled(message.value > 0); }));
+}
+
+const core::ParameterSpec& ParameterSpecSet::getParameterSpec(std::uint64_t idHash) const
+{
+    for (const auto& spec : specs)
+        if (spec->idHash == idHash)
+            return *spec;
+    throw std::out_of_range("no such parameter spec");
+}
+
+void ParameterSpecSet::onAllParameterSpecs(const std::function<void(const core::ParameterSpec&)>& visit) const
+{
+    for (const auto& spec : specs)
+        visit(*spec);
+}
+
+core::HeadRotationParameterHashes ParameterSpecSet::getHeadRotationParameterHashes() const
+{
+    return headRotationHashes;
+}
+
+std::vector<std::string> makeSetupDisplayNames(const std::vector<engine::SpeakerSetup>& setups)
+{
+    std::vector<std::string> names;
+    names.reserve(setups.size());
+    for (const auto& setup : setups)
+    {
+        std::string name = setup.name;
+        std::replace(name.begin(), name.end(), '_', '.');
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+int computeParameterVersionHint(const std::string& version)
+{
+    int numbers[3] = {};
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t end = std::min(version.find('.', start), version.size());
+        int number = 0;
+        const char* first = version.data() + start;
+        const char* last = version.data() + end;
+        const auto [rest, error] = std::from_chars(first, last, number);
+        if (first == last || error != std::errc() || rest != last || count == 3 || number < 0 ||
+            number > maximumVersionPiece[count])
+            throw std::runtime_error("Cannot extract a proper version number");
+        numbers[count++] = number;
+        if (end == version.size())
+            break;
+        start = end + 1;
+    }
+    if (count != 3)
+        throw std::runtime_error("Cannot extract a proper version number");
+    return numbers[0] * 100000 + numbers[1] * 1000 + numbers[2];
+}
+
+}
