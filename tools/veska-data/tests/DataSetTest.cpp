@@ -3,6 +3,7 @@
 
 #include "tools/veska-data/src/DataSet.h"
 #include "tools/veska-data/src/Headphone.h"
+#include "tools/veska-data/src/Info.h"
 #include "tools/veska-data/src/RoomModel.h"
 #include "tools/veska-data/src/RoomRenderer.h"
 #include "tools/veska-data/src/Sofa.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <numbers>
 #include <numeric>
+#include <sstream>
 
 namespace quolt::veskadata
 {
@@ -339,6 +341,29 @@ TEST_F(SmallDataSet, RefusesToReplaceADataSetUnlessForced)
     options.force = true;  // now the missing SOFA file stops it, after the existing files were accepted
     EXPECT_THROW(buildDataSet(options), SofaException);
     EXPECT_TRUE(fs::exists(file("hrir.dat")));
+}
+
+TEST_F(SmallDataSet, InfoListsTheDataSetAndNamesDamagedFiles)
+{
+    std::ostringstream out, err;
+    EXPECT_EQ(describeDataSet((dir / "data").string(), out, err), 0) << err.str();
+    for (const char* expected : {"set 1 \"Quolt\": grid 15 deg, 13 rows x 25 points = 325 directions", "48000 Hz",
+                                 "loudspeakers (15)", "plus LFE", "orientations (4): 0 90 180 -90",
+                                 "\"Flat (no correction)\"", "\"Test Phones\"", "version 1.0.0"})
+        EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "\n" << out.str();
+
+    const fs::path damaged = dir / "damaged";
+    fs::create_directories(damaged);
+    fs::copy_file(dir / "data" / "hpc.dat", damaged / "hpc.dat", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "data" / "48000_pbrir.dat", damaged / "48000_pbrir.dat", fs::copy_options::overwrite_existing);
+    fs::resize_file(damaged / "48000_pbrir.dat", fs::file_size(damaged / "48000_pbrir.dat") / 2);
+    std::ofstream(damaged / "hrir.dat") << "not a data file";
+    std::ostringstream out2, err2;
+    EXPECT_EQ(describeDataSet(damaged.string(), out2, err2), 2);
+    EXPECT_NE(err2.str().find("hrir.dat: damaged or not an HRIR file"), std::string::npos) << err2.str();
+    EXPECT_NE(err2.str().find("48000_pbrir.dat: damaged or not a PBRIR file"), std::string::npos) << err2.str();
+    std::ostringstream out3, err3;
+    EXPECT_GT(describeDataSet((dir / "nowhere").string(), out3, err3), 0);
 }
 
 }  // namespace
