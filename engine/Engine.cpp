@@ -5,6 +5,7 @@
 #include "engine/render/DownMix.h"
 #include "engine/render/HpcProcessor.h"
 #include "engine/render/Loaders.h"
+#include "engine/render/PreparedIr.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +23,18 @@ namespace quolt::mirova::engine {
 namespace {
 
 constexpr float kSilenceDb = -150.0f;
+// Room IRs of every loudspeaker and orientation are transformed at build time
+// unless their spectra would take more than this.
+constexpr std::size_t kPreparedRoomBudgetBytes = std::size_t{256} << 20;
+
+// Listener-orientation keys of a room grid: 0, step, 2 step, ... in (-180, 180].
+std::vector<int> orientationKeys(int step)
+{
+    std::vector<int> keys;
+    for (int sum = 0; step > 0 && sum < 360; sum += step)
+        keys.push_back(sum <= 180 ? sum : sum - 360);
+    return keys;
+}
 
 std::uint64_t packLevel(float rms, float peak) noexcept
 {
@@ -81,6 +94,13 @@ void evaluateDatFileLoadResult(int result)
     }
 }
 
+// A room IR pair transformed at build time, found again by its data pointer.
+struct PreparedRoom {
+    const float* data = nullptr;
+    px_prepared_ir* left = nullptr;
+    px_prepared_ir* right = nullptr;
+};
+
 // Everything the engine owns through the C layer, released in reverse order.
 struct Engine::Resources {
     std::vector<float> binauralLeft, binauralRight, downMixLeft, downMixRight;
@@ -100,9 +120,15 @@ struct Engine::Resources {
     std::vector<px_rms_detector_handle> inputRms;
     px_peak_detector_handle outputPeaks[2] = {nullptr, nullptr};
     px_rms_detector_handle outputRms[2] = {nullptr, nullptr};
+    std::vector<std::vector<PreparedRoom>> preparedRooms;  // per loudspeaker
 
     ~Resources()
     {
+        for (auto& rooms : preparedRooms)
+            for (auto& room : rooms) {
+                px_prepared_ir_destroy(room.left);
+                px_prepared_ir_destroy(room.right);
+            }
         for (auto* p : inputPeaks)
             px_peak_detector_destroy(p);
         for (auto* p : inputRms)
@@ -180,7 +206,9 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     if (r_->bank == nullptr || r_->downMix == nullptr)
         throw std::bad_alloc();
 
-    // 5. IRs for head rotation (0, 0, 0).
+    // 5. IRs for head rotation (0, 0, 0); the room parts of every orientation
+    //    are transformed first, so head rotations only hand spectra over.
+    prepareRoomIrs();
     selectIrs(true);
 
     // 6. Headphone correction IR of the model.
@@ -218,6 +246,40 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
 
 Engine::~Engine() = default;
 
+void Engine::prepareRoomIrs()
+{
+    const std::vector<int> keys = orientationKeys(px_pbrir_loader_room_resolution(r_->loader));
+    const std::size_t capacity = static_cast<std::size_t>(0.372 * sampleRate_);
+    const std::size_t bytes = speakers_.size() * keys.size() * 2 * 16 * capacity;
+    r_->preparedRooms.assign(speakers_.size(), {});
+    if (keys.empty() || bytes > kPreparedRoomBudgetBytes)
+        return;
+    for (std::size_t i = 0; i < speakers_.size(); ++i) {
+        const Speaker& s = speakers_[i];
+        for (int key : keys) {
+            const px_loaded_ir room =
+                px_pbrir_loader_get_room_for_orientation(r_->loader, {s.azimuth, s.elevation}, s.isLfe, key);
+            if (room.result != 0)
+                continue;  // reported when a rotation selects it
+            PreparedRoom prepared{room.ir.left, nullptr, nullptr};
+            const int n = static_cast<int>(blockSize_);
+            prepared.left = px_prepared_ir_create(n, static_cast<int>(capacity), room.ir.left, room.length);
+            prepared.right = px_prepared_ir_create(n, static_cast<int>(capacity), room.ir.right, room.length);
+            r_->preparedRooms[i].push_back(prepared);
+            if (prepared.left == nullptr || prepared.right == nullptr)
+                throw std::bad_alloc();
+        }
+    }
+}
+
+const PreparedRoom* Engine::findPreparedRoom(std::size_t speaker, const float* data) const noexcept
+{
+    for (const PreparedRoom& room : r_->preparedRooms[speaker])
+        if (room.data == data)
+            return &room;
+    return nullptr;
+}
+
 void Engine::selectIrs(bool raiseOnFailure)
 {
     for (std::size_t i = 0; i < speakers_.size(); ++i) {
@@ -238,7 +300,9 @@ void Engine::selectIrs(bool raiseOnFailure)
             last.direct = sel.direct.ir.left;
         }
         if (sel.room.ir.left != last.room) {
-            px_channels_update_room_ir(r_->bank, i, sel.room.ir, sel.room.length);
+            const PreparedRoom* prepared = findPreparedRoom(i, sel.room.ir.left);
+            if (prepared == nullptr || !px_channels_update_room_prepared_ir(r_->bank, i, prepared->left, prepared->right))
+                px_channels_update_room_ir(r_->bank, i, sel.room.ir, sel.room.length);
             last.room = sel.room.ir.left;
         }
         px_channels_channel_set_room_part_delay_in_samples(r_->bank, i, static_cast<float>(sel.roomPartDelay.value));

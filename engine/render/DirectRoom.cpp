@@ -1,5 +1,7 @@
 #include "engine/render/DirectRoom.h"
 
+#include "engine/render/PreparedIrImpl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -9,7 +11,9 @@ using quolt::mirova::render::freeFloats;
 
 namespace {
 
-constexpr int kAutomaticMode = 3;
+using quolt::pexa::convolution::Channel;
+using quolt::pexa::convolution::CrossfadedManager;
+using quolt::pexa::convolution::Mode;
 constexpr BiquadType kLowShelf = BiquadTypeLowShelf;
 constexpr size_t kMaxRoomDelaySamples = 24000;
 
@@ -24,6 +28,15 @@ void setShelfGain(px_biquad_generator_handle generator, px_biquad_processor_hand
     px_biquad_processor_set_coefficients(shelf, px_biquad_coefficient_generator_generate(generator));
 }
 
+void convolve(CrossfadedManager* convolver, const float* input, float* output, size_t count) noexcept
+{
+    if (count != static_cast<size_t>(convolver->getBlockSize())) {
+        std::fill_n(output, count, 0.0f);
+        return;
+    }
+    convolver->process(Channel(const_cast<float*>(input), count), Channel(output, count));
+}
+
 }  // namespace
 
 extern "C" {
@@ -36,8 +49,8 @@ px_direct* px_direct_create(int sampleRate, size_t blockSize)
     try {
         d->blockSize = blockSize;
         d->irCapacity = static_cast<size_t>(0.072 * sampleRate);
-        d->convolver = px_crossfade_convolution_create(static_cast<int>(blockSize), static_cast<int>(d->irCapacity),
-                                                       kAutomaticMode, static_cast<int>(crossfadeSamples(sampleRate)));
+        d->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(d->irCapacity),
+                                                 Mode::Automatic, static_cast<int>(crossfadeSamples(sampleRate)));
         d->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 300.0f, 0.0f, 0.5f);
         if (!d->convolver || !d->shelfGenerator)
             throw std::bad_alloc();
@@ -55,7 +68,7 @@ void px_direct_destroy(px_direct* d)
 {
     if (d == nullptr)
         return;
-    px_crossfade_convolution_destroy(d->convolver);
+    delete d->convolver;
     px_biquad_coefficient_generator_destroy(d->shelfGenerator);
     px_biquad_processor_destroy(d->shelf);
     delete d;
@@ -63,13 +76,18 @@ void px_direct_destroy(px_direct* d)
 
 void px_direct_process(px_direct* d, const float* input, float* output, size_t count) noexcept
 {
-    px_crossfade_convolution_process(d->convolver, input, output, count);
+    convolve(d->convolver, input, output, count);
     px_biquad_processor_process(d->shelf, output, count);
 }
 
 void px_direct_update_ir(px_direct* d, const float* ir, size_t length) noexcept
 {
-    px_crossfade_convolution_set_ir(d->convolver, ir, std::min(length, d->irCapacity));
+    d->convolver->setIr(Channel(const_cast<float*>(ir), std::min(length, d->irCapacity)));
+}
+
+bool px_direct_update_prepared_ir(px_direct* d, const px_prepared_ir* ir) noexcept
+{
+    return ir != nullptr && d->convolver->setIr(ir->spectra);
 }
 
 void px_direct_ambience(px_direct* d, float ambience) noexcept
@@ -92,8 +110,8 @@ px_room* px_room_create(int sampleRate, size_t blockSize)
         r->sampleRate = sampleRate;
         r->blockSize = blockSize;
         r->irCapacity = static_cast<size_t>(0.372 * sampleRate);
-        r->convolver = px_crossfade_convolution_create(static_cast<int>(blockSize), static_cast<int>(r->irCapacity),
-                                                       kAutomaticMode, static_cast<int>(crossfadeSamples(sampleRate)));
+        r->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(r->irCapacity),
+                                                 Mode::Automatic, static_cast<int>(crossfadeSamples(sampleRate)));
         r->delayRamp = px_ramp_generator_create(1, sampleRate, 0.0f);
         r->delayBuffer = allocateFloats(blockSize);
         r->delay = px_vardelay_processor_create(kMaxRoomDelaySamples);
@@ -117,7 +135,7 @@ void px_room_destroy(px_room* r)
 {
     if (r == nullptr)
         return;
-    px_crossfade_convolution_destroy(r->convolver);
+    delete r->convolver;
     px_ramp_generator_destroy(r->delayRamp);
     px_vardelay_processor_destroy(r->delay);
     px_ramp_generator_destroy(r->levelRamp);
@@ -132,7 +150,7 @@ void px_room_process(px_room* r, float* input, float* output, size_t count) noex
 {
     px_ramp_generator_process(r->delayRamp, r->delayBuffer, count);
     px_vardelay_processor_process(r->delay, input, r->delayBuffer, count);
-    px_crossfade_convolution_process(r->convolver, input, output, count);
+    convolve(r->convolver, input, output, count);
     px_ramp_generator_process(r->levelRamp, r->levelBuffer, count);
     px_multiply_buffer(output, r->levelBuffer, output, count);
     px_biquad_processor_process(r->shelf, output, count);
@@ -140,7 +158,12 @@ void px_room_process(px_room* r, float* input, float* output, size_t count) noex
 
 void px_room_update_ir(px_room* r, const float* ir, size_t length) noexcept
 {
-    px_crossfade_convolution_set_ir(r->convolver, ir, std::min(length, r->irCapacity));
+    r->convolver->setIr(Channel(const_cast<float*>(ir), std::min(length, r->irCapacity)));
+}
+
+bool px_room_update_prepared_ir(px_room* r, const px_prepared_ir* ir) noexcept
+{
+    return ir != nullptr && r->convolver->setIr(ir->spectra);
 }
 
 void px_room_room_part_delay_in_samples(px_room* r, float delaySamples) noexcept

@@ -12,11 +12,16 @@
 // threading.
 
 #include "engine/render/Dsp.h"
+#include "engine/render/PreparedIr.h"
+
+namespace quolt::pexa::convolution {
+class CrossfadedManager;
+}
 
 extern "C" {
 
 typedef struct px_direct {
-    px_crossfade_convolution_handle convolver;
+    quolt::pexa::convolution::CrossfadedManager* convolver;
     px_biquad_generator_handle shelfGenerator;
     px_biquad_processor_handle shelf;
     size_t blockSize;
@@ -26,7 +31,7 @@ typedef struct px_direct {
 
 typedef struct px_room {
     int32_t sampleRate;
-    px_crossfade_convolution_handle convolver;
+    quolt::pexa::convolution::CrossfadedManager* convolver;
     px_ramp_handle delayRamp;
     float* delayBuffer;
     px_vardelay_handle delay;
@@ -45,6 +50,10 @@ void px_direct_destroy(px_direct* direct);
 // count must equal the block size; input and output must not overlap.
 void px_direct_process(px_direct* direct, const float* input, float* output, size_t count) noexcept;
 void px_direct_update_ir(px_direct* direct, const float* ir, size_t length) noexcept;
+// Hands over an IR prepared for this path's block size and capacity (no
+// transform); any other falls back to nothing and returns false. The caller
+// keeps ir alive while the path may use it.
+bool px_direct_update_prepared_ir(px_direct* direct, const px_prepared_ir* ir) noexcept;
 void px_direct_ambience(px_direct* direct, float ambience) noexcept;
 // Current low-shelf gain in dB.
 float px_direct_shelf_gain(const px_direct* direct) noexcept;
@@ -54,6 +63,7 @@ void px_room_destroy(px_room* room);
 // input is delayed in place; count must equal the block size.
 void px_room_process(px_room* room, float* input, float* output, size_t count) noexcept;
 void px_room_update_ir(px_room* room, const float* ir, size_t length) noexcept;
+bool px_room_update_prepared_ir(px_room* room, const px_prepared_ir* ir) noexcept;
 void px_room_room_part_delay_in_samples(px_room* room, float delaySamples) noexcept;
 void px_room_ambience(px_room* room, float ambience) noexcept;
 float px_room_shelf_gain(const px_room* room) noexcept;

@@ -153,7 +153,7 @@ void px_pbrir_loader_set_head_rotation(px_pbrir_loader* loader, px_rotation rota
 int32_t px_pbrir_loader_orientation_key(const px_pbrir_loader* loader) noexcept
 {
     const px_polar_position o = rotated({0.0f, 0.0f, 1.0f}, loader->headRotation);
-    const int resolution = bundleUsable(loader) ? loader->bundle->roomOrientationResolution : 0;
+    const int resolution = px_pbrir_loader_room_resolution(loader);
     if (resolution == 0)
         return 0;  // no grid to snap to
     return px_nearest_azimuth_in_sequence(static_cast<int>(std::trunc(-o.azimuth)), resolution);
@@ -169,29 +169,36 @@ px_loaded_ir px_pbrir_loader_get_lfe_direct(px_pbrir_loader* loader) noexcept
     return directAt(loader, lfePolar());
 }
 
-px_loaded_ir px_pbrir_loader_get_room(const px_pbrir_loader* loader, PbrirSpeaker position) noexcept
+px_loaded_ir px_pbrir_loader_get_room_for_orientation(const px_pbrir_loader* loader, PbrirSpeaker position,
+                                                      bool isLfe, int32_t orientationKey) noexcept
 {
     if (!bundleUsable(loader))
         return {kFileNotFound, {nullptr, nullptr}, 0};
+    if (isLfe && !loader->bundle->hasLfe)
+        return {kIrNotFound, {nullptr, nullptr}, 0};
     try {
-        const PbrirSpeaker p{position.azimuth, position.elevation};
-        return fromPbrirIr(px_pbrir_create_from_position(loader->bundle->pbrir, &p, kRoomPart,
-                                                         px_pbrir_loader_orientation_key(loader)));
+        if (isLfe)
+            return fromPbrirIr(
+                px_pbrir_create_from_id(loader->bundle->pbrir, loader->bundle->lfeId, kRoomPart, orientationKey));
+        return fromPbrirIr(px_pbrir_create_from_position(loader->bundle->pbrir, &position, kRoomPart, orientationKey));
     } catch (...) {
         return {kIrNotFound, {nullptr, nullptr}, 0};
     }
 }
 
+int32_t px_pbrir_loader_room_resolution(const px_pbrir_loader* loader) noexcept
+{
+    return bundleUsable(loader) ? loader->bundle->roomOrientationResolution : 0;
+}
+
+px_loaded_ir px_pbrir_loader_get_room(const px_pbrir_loader* loader, PbrirSpeaker position) noexcept
+{
+    return px_pbrir_loader_get_room_for_orientation(loader, position, false, px_pbrir_loader_orientation_key(loader));
+}
+
 px_loaded_ir px_pbrir_loader_get_lfe_room(const px_pbrir_loader* loader) noexcept
 {
-    if (!bundleUsable(loader) || !loader->bundle->hasLfe)
-        return {bundleUsable(loader) ? kIrNotFound : kFileNotFound, {nullptr, nullptr}, 0};
-    try {
-        return fromPbrirIr(px_pbrir_create_from_id(loader->bundle->pbrir, loader->bundle->lfeId,
-                                                   kRoomPart, px_pbrir_loader_orientation_key(loader)));
-    } catch (...) {
-        return {kIrNotFound, {nullptr, nullptr}, 0};
-    }
+    return px_pbrir_loader_get_room_for_orientation(loader, {0, 0}, true, px_pbrir_loader_orientation_key(loader));
 }
 
 px_loaded_value px_pbrir_loader_get_room_part_delay(const px_pbrir_loader* loader, PbrirSpeaker position) noexcept

@@ -70,6 +70,12 @@ px_loaded_value px_pbrir_loader_get_room_part_delay(const px_pbrir_loader* loade
 px_loaded_value px_pbrir_loader_get_lfe_room_part_delay(const px_pbrir_loader* loader) noexcept;
 int32_t px_pbrir_loader_get_itd(px_pbrir_loader* loader, PbrirSpeaker position) noexcept;
 int32_t px_pbrir_loader_get_lfe_itd(px_pbrir_loader* loader) noexcept;
+// Room part of one loudspeaker (position ignored when isLfe) for an explicit
+// listener-orientation key.
+px_loaded_ir px_pbrir_loader_get_room_for_orientation(const px_pbrir_loader* loader, PbrirSpeaker position,
+                                                      bool isLfe, int32_t orientationKey) noexcept;
+// Room orientation resolution in degrees; 0 when the PBRIR bundle is unusable.
+int32_t px_pbrir_loader_room_resolution(const px_pbrir_loader* loader) noexcept;
 // All lookups for one loudspeaker (position ignored when isLfe) at the
 // loader's head rotation.
 px_ir_selection px_pbrir_loader_select(px_pbrir_loader* loader, PbrirSpeaker position, bool isLfe) noexcept;
