@@ -1,3 +1,6 @@
+// GCC cannot see that the replaced operator new below pairs with this free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include "Fixtures.h"
 
 #include "vellserial/px_hrir.h"
