@@ -147,3 +147,18 @@ TEST(HardValue, FollowsAssignmentsAtOnce)
     ++v;
     EXPECT_EQ(float(v), 2.5f);
 }
+
+TEST(Coordinates, ArrayAndMatrixRotationsAgree)
+{
+    const talm::Ypr<double> cases[] = {{30, 0, 0}, {-45, 20, 10}, {170, -80, 45}, {0, 0, 0}};
+    for (const auto& ypr : cases) {
+        Spherical<double> viaMatrix(-30, 15, 1), viaArray(-30, 15, 1);
+        viaMatrix.rotate(talm::yprToRotationMatrix(ypr));
+        viaArray.rotate(talm::yprToRotation(ypr));
+        EXPECT_EQ(viaMatrix, viaArray) << ypr.yaw << " " << ypr.pitch << " " << ypr.roll;
+        EXPECT_NEAR(viaArray.distance, 1.0, 1e-12);
+    }
+    Spherical<float> unchanged(10, 10, 2);
+    unchanged.rotate(Matrix<float>(2, 2, 0.5f)); // not a 3 x 3 rotation: left alone
+    EXPECT_EQ(unchanged, Spherical<float>(10, 10, 2));
+}
