@@ -123,15 +123,56 @@ void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count
         irParts_[i] = parts[i];
 }
 
+void NonUniformConvolver::accumulate(std::size_t count, std::size_t offset)
+{
+    accumulator_.clear(count, offset);
+    for (int i = 0; i < activePartitions_; ++i)
+        inputTerms_[i] = delayLine_[ringMod(index_ - i, allocatedPartitions_)].data();
+    fft::multiplyAccumulateTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, count,
+                                 offset);
+}
+
+// to[k] = conj(from[mirror(k)]) for k in [begin, end).
+template <typename Mirror>
+void NonUniformConvolver::mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end,
+                                          Mirror mirror)
+{
+    float* re = accumulator_.real();
+    float* im = accumulator_.imag();
+    for (std::size_t k = begin; k < end; ++k) {
+        re[to + k] = re[from + mirror(k)];
+        im[to + k] = -im[from + mirror(k)];
+    }
+}
+
 void NonUniformConvolver::convolve(int phase)
 {
     const std::size_t q = static_cast<std::size_t>(partitionSize_ / parts_);
-    const std::size_t offset = static_cast<std::size_t>(phase) * q;
-    accumulator_.clear(q, offset);
-    for (int i = 0; i < activePartitions_; ++i)
-        inputTerms_[i] = delayLine_[ringMod(index_ - i, allocatedPartitions_)].data();
-    fft::multiplyAccumulateTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, q,
-                                 offset);
+    if (large_) {
+        accumulate(q, static_cast<std::size_t>(phase) * q);
+        return;
+    }
+    // One decimation stage: segment s holds the bins 4k + s of the M-point spectrum (segment 3
+    // shifted by one). Input and IR are real, so the product is Hermitian: segment 3 is the
+    // conjugate mirror of segment 1, and segments 0 and 2 mirror onto themselves. Only the
+    // other half of the bins is accumulated; each segment is still complete before its inverse
+    // sub-FFT (odd phase 2s + 1).
+    const std::size_t s = 2 * q;
+    switch (phase) {
+    case 0: accumulate(q, 0); break;
+    case 1:
+        accumulate(1, q);
+        mirrorConjugate(0, 0, q + 1, s, [s](std::size_t k) { return s - k; });
+        break;
+    case 2: accumulate(q, s); break;
+    case 3:
+        accumulate(q, s + q);
+        mirrorConjugate(3 * s, s, 0, s, [s](std::size_t k) { return k == 0 ? 0 : s - k; });
+        break;
+    case 4: accumulate(q, 2 * s); break;
+    case 5: mirrorConjugate(2 * s, 2 * s, q, s, [s](std::size_t k) { return s - 1 - k; }); break;
+    default: break; // segment 3 was filled at phase 3
+    }
 }
 
 void NonUniformConvolver::applyOutput(Channel output, int phase)

@@ -77,6 +77,9 @@ public:
 
 private:
     void convolve(int phase);
+    void accumulate(std::size_t count, std::size_t offset);
+    template <typename Mirror>
+    void mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end, Mirror mirror);
     void applyOutput(Channel output, int phase);
 
     std::shared_ptr<INonUniformTransformer> transformer_;

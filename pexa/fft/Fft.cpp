@@ -176,11 +176,11 @@ DecimatedFft::DecimatedFft(std::size_t totalSize, std::size_t parts, bool invers
     // FFTW's split DFT is forward only; the inverse is the forward one with real and imaginary
     // parts exchanged on input and output (which also reverses the separation).
     if (!inverse) {
-        plan_->aligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, detail::plannerFlags(size));
+        plan_->aligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, detail::splitPlannerFlags(size));
         plan_->unaligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, reOdd, imOdd, reOdd, imOdd,
                                                      FFTW_ESTIMATE | FFTW_UNALIGNED);
     } else {
-        plan_->aligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, im, re, im, re, detail::plannerFlags(size));
+        plan_->aligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, im, re, im, re, detail::splitPlannerFlags(size));
         plan_->unaligned = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, imOdd, reOdd, imOdd, reOdd,
                                                      FFTW_ESTIMATE | FFTW_UNALIGNED);
     }

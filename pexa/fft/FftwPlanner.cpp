@@ -10,7 +10,12 @@ std::mutex& plannerMutex()
 
 unsigned plannerFlags(int size)
 {
-    return size <= 0 ? FFTW_MEASURE : FFTW_ESTIMATE;
+    return size <= 4096 ? FFTW_MEASURE : FFTW_ESTIMATE;
+}
+
+unsigned splitPlannerFlags(int size)
+{
+    return size <= 4096 ? FFTW_MEASURE : FFTW_ESTIMATE;
 }
 
 bool hasPlanAlignment(const float* p)
