@@ -9,7 +9,10 @@
 //   read      one fread of the whole file (the floor any loader pays)
 //   view      px_available_pbrir_bundle_create: read, verify, index, view samples in place
 //   unpack    read and unpack into the generated object tree (what a copying loader costs)
+// With --hrir PATH it also times px_hrir_create (read, verify, copy the set "Quolt" at the rate)
+// against a plain read of that file.
 
+#include "vellserial/px_hrir.h"
 #include "vellserial/px_pbrir.h"
 #include "vellserial/schemas/pbrir_generated.h"
 #include "vellserial/writer/DatWriter.h"
@@ -71,6 +74,15 @@ int measure(const std::string& mode, const std::string& path, int rate)
         const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.3f %ld %ld\n", elapsed, peakRssKb(), baseline);
         px_available_pbrir_bundle_destroy(bundle);
+        return ok ? 0 : 1;
+    }
+    else if (mode == "hrir")
+    {
+        auto* handle = px_hrir_create(path.c_str(), "Quolt", rate);
+        ok = handle->result == DatFileLoadResult::Ok;
+        const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%.3f %ld %ld\n", elapsed, peakRssKb(), baseline);
+        px_hrir_destroy(handle);
         return ok ? 0 : 1;
     }
     else if (mode == "unpack")
@@ -159,6 +171,7 @@ int main(int argc, char** argv)
         return measure(argv[2], argv[3], std::atoi(argv[4]));
 
     std::string path;
+    std::string hrirPath;
     int rate = 48000;
     int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2)
@@ -166,6 +179,8 @@ int main(int argc, char** argv)
         const std::string flag = argv[i];
         if (flag == "--file")
             path = argv[i + 1];
+        else if (flag == "--hrir")
+            hrirPath = argv[i + 1];
         else if (flag == "--rate")
             rate = std::atoi(argv[i + 1]);
         else if (flag == "--runs")
@@ -201,6 +216,24 @@ int main(int argc, char** argv)
     for (int m = 0; m < 3; ++m)
         std::printf("%-8s %10.1f %8.2f %14.1f %14.1f\n", modes[m], best[m].ms, best[m].ms / best[0].ms,
                     double(best[m].peakKb) / 1024.0, double(best[m].peakKb - best[m].baselineKb) / 1024.0);
+
+    if (!hrirPath.empty())
+    {
+        Figures hrirBest[2];
+        const char* hrirModes[] = {"read", "hrir"};
+        for (int m = 0; m < 2; ++m)
+            for (int r = 0; r < runs; ++r)
+            {
+                const auto f = runChild(self, hrirModes[m], hrirPath, rate);
+                if (r == 0 || f.ms < hrirBest[m].ms)
+                    hrirBest[m] = f;
+            }
+        std::printf("\nHRIR file %s: %.1f MiB\n", hrirPath.c_str(),
+                    double(std::filesystem::file_size(hrirPath)) / (1024.0 * 1024.0));
+        for (int m = 0; m < 2; ++m)
+            std::printf("%-8s %10.1f %8.2f %14.1f %14.1f\n", hrirModes[m], hrirBest[m].ms, hrirBest[m].ms / hrirBest[0].ms,
+                        double(hrirBest[m].peakKb) / 1024.0, double(hrirBest[m].peakKb - hrirBest[m].baselineKb) / 1024.0);
+    }
 
     if (!temporary.empty())
         std::filesystem::remove_all(temporary);
