@@ -23,9 +23,9 @@ namespace quolt::mirova::engine {
 namespace {
 
 constexpr float kSilenceDb = -150.0f;
-// Room IRs of every loudspeaker and orientation are transformed at build time
-// unless their spectra would take more than this.
-constexpr std::size_t kPreparedRoomBudgetBytes = std::size_t{256} << 20;
+// IRs that head rotations can select are transformed at build time as long as
+// their spectra stay within this.
+constexpr std::size_t kPreparedBudgetBytes = std::size_t{256} << 20;
 
 // Listener-orientation keys of a room grid: 0, step, 2 step, ... in (-180, 180].
 std::vector<int> orientationKeys(int step)
@@ -94,12 +94,64 @@ void evaluateDatFileLoadResult(int result)
     }
 }
 
-// A room IR pair transformed at build time, found again by its data pointer.
-struct PreparedRoom {
+// An IR pair transformed at build time, found again by its data pointer.
+struct PreparedPair {
     const float* data = nullptr;
     px_prepared_ir* left = nullptr;
     px_prepared_ir* right = nullptr;
 };
+
+namespace {
+
+// Estimated spectra memory of one prepared IR of this capacity (two
+// zero-padded complex halves per partition).
+std::size_t preparedBytes(std::size_t capacity)
+{
+    return 16 * capacity;
+}
+
+// Transforms every distinct pair of `found` and returns them sorted by data pointer.
+std::vector<PreparedPair> preparePairs(const std::vector<px_loaded_ir>& found, int blockSize, int capacity)
+{
+    std::vector<PreparedPair> pairs;
+    try {
+        for (const px_loaded_ir& ir : found) {
+            PreparedPair pair{ir.ir.left, nullptr, nullptr};
+            pair.left = px_prepared_ir_create(blockSize, capacity, ir.ir.left, ir.length);
+            pair.right = px_prepared_ir_create(blockSize, capacity, ir.ir.right, ir.length);
+            pairs.push_back(pair);
+            if (pair.left == nullptr || pair.right == nullptr)
+                throw std::bad_alloc();
+        }
+    } catch (...) {
+        for (auto& p : pairs) {
+            px_prepared_ir_destroy(p.left);
+            px_prepared_ir_destroy(p.right);
+        }
+        throw;
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const PreparedPair& a, const PreparedPair& b) { return a.data < b.data; });
+    return pairs;
+}
+
+const PreparedPair* findPair(const std::vector<PreparedPair>& pairs, const float* data) noexcept
+{
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), data,
+                                     [](const PreparedPair& p, const float* d) { return p.data < d; });
+    return it != pairs.end() && it->data == data ? &*it : nullptr;
+}
+
+void addDistinct(std::vector<px_loaded_ir>& found, const px_loaded_ir& ir)
+{
+    if (ir.result != 0)
+        return;
+    for (const auto& f : found)
+        if (f.ir.left == ir.ir.left)
+            return;
+    found.push_back(ir);
+}
+
+}  // namespace
 
 // Everything the engine owns through the C layer, released in reverse order.
 struct Engine::Resources {
@@ -120,14 +172,15 @@ struct Engine::Resources {
     std::vector<px_rms_detector_handle> inputRms;
     px_peak_detector_handle outputPeaks[2] = {nullptr, nullptr};
     px_rms_detector_handle outputRms[2] = {nullptr, nullptr};
-    std::vector<std::vector<PreparedRoom>> preparedRooms;  // per loudspeaker
+    std::vector<PreparedPair> preparedDirect;  // sorted by data pointer
+    std::vector<PreparedPair> preparedRoom;
 
     ~Resources()
     {
-        for (auto& rooms : preparedRooms)
-            for (auto& room : rooms) {
-                px_prepared_ir_destroy(room.left);
-                px_prepared_ir_destroy(room.right);
+        for (auto* pairs : {&preparedDirect, &preparedRoom})
+            for (auto& p : *pairs) {
+                px_prepared_ir_destroy(p.left);
+                px_prepared_ir_destroy(p.right);
             }
         for (auto* p : inputPeaks)
             px_peak_detector_destroy(p);
@@ -206,9 +259,9 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     if (r_->bank == nullptr || r_->downMix == nullptr)
         throw std::bad_alloc();
 
-    // 5. IRs for head rotation (0, 0, 0); the room parts of every orientation
-    //    are transformed first, so head rotations only hand spectra over.
-    prepareRoomIrs();
+    // 5. IRs for head rotation (0, 0, 0). The IRs that turning the head can
+    //    select are transformed first, so rotations mostly hand spectra over.
+    prepareIrs();
     selectIrs(true);
 
     // 6. Headphone correction IR of the model.
@@ -246,38 +299,38 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
 
 Engine::~Engine() = default;
 
-void Engine::prepareRoomIrs()
+void Engine::prepareIrs()
 {
-    const std::vector<int> keys = orientationKeys(px_pbrir_loader_room_resolution(r_->loader));
-    const std::size_t capacity = static_cast<std::size_t>(0.372 * sampleRate_);
-    const std::size_t bytes = speakers_.size() * keys.size() * 2 * 16 * capacity;
-    r_->preparedRooms.assign(speakers_.size(), {});
-    if (keys.empty() || bytes > kPreparedRoomBudgetBytes)
-        return;
-    for (std::size_t i = 0; i < speakers_.size(); ++i) {
-        const Speaker& s = speakers_[i];
-        for (int key : keys) {
-            const px_loaded_ir room =
-                px_pbrir_loader_get_room_for_orientation(r_->loader, {s.azimuth, s.elevation}, s.isLfe, key);
-            if (room.result != 0)
-                continue;  // reported when a rotation selects it
-            PreparedRoom prepared{room.ir.left, nullptr, nullptr};
-            const int n = static_cast<int>(blockSize_);
-            prepared.left = px_prepared_ir_create(n, static_cast<int>(capacity), room.ir.left, room.length);
-            prepared.right = px_prepared_ir_create(n, static_cast<int>(capacity), room.ir.right, room.length);
-            r_->preparedRooms[i].push_back(prepared);
-            if (prepared.left == nullptr || prepared.right == nullptr)
-                throw std::bad_alloc();
-        }
-    }
-}
+    const int n = static_cast<int>(blockSize_);
+    std::size_t budget = kPreparedBudgetBytes;
 
-const PreparedRoom* Engine::findPreparedRoom(std::size_t speaker, const float* data) const noexcept
-{
-    for (const PreparedRoom& room : r_->preparedRooms[speaker])
-        if (room.data == data)
-            return &room;
-    return nullptr;
+    // Direct IRs of every grid point that a turn of the head (yaw) reaches:
+    // the grid rows of the loudspeakers' elevations.
+    const auto directCapacity = static_cast<std::size_t>(0.072 * sampleRate_);
+    std::vector<px_loaded_ir> direct;
+    std::vector<int> elevations;
+    for (const Speaker& s : speakers_) {
+        const int e = s.isLfe ? -30 : s.elevation;
+        if (std::find(elevations.begin(), elevations.end(), e) == elevations.end())
+            elevations.push_back(e);
+    }
+    for (int e : elevations)
+        for (int a = -180; a <= 180; ++a)
+            addDistinct(direct, px_pbrir_loader_get_direct_at(r_->loader, static_cast<float>(a), static_cast<float>(e)));
+    const std::size_t directBytes = direct.size() * 2 * preparedBytes(directCapacity);
+    if (directBytes <= budget) {
+        r_->preparedDirect = preparePairs(direct, n, static_cast<int>(directCapacity));
+        budget -= directBytes;
+    }
+
+    // Room parts of every loudspeaker and listener orientation.
+    const auto roomCapacity = static_cast<std::size_t>(0.372 * sampleRate_);
+    std::vector<px_loaded_ir> room;
+    for (int key : orientationKeys(px_pbrir_loader_room_resolution(r_->loader)))
+        for (const Speaker& s : speakers_)
+            addDistinct(room, px_pbrir_loader_get_room_for_orientation(r_->loader, {s.azimuth, s.elevation}, s.isLfe, key));
+    if (room.size() * 2 * preparedBytes(roomCapacity) <= budget)
+        r_->preparedRoom = preparePairs(room, n, static_cast<int>(roomCapacity));
 }
 
 void Engine::selectIrs(bool raiseOnFailure)
@@ -296,11 +349,14 @@ void Engine::selectIrs(bool raiseOnFailure)
         // cross-fade between identical IRs; skip that work.
         HandedOver& last = handedOver_[i];
         if (sel.direct.ir.left != last.direct) {
-            px_channels_update_direct_ir(r_->bank, i, sel.direct.ir, sel.direct.length);
+            const PreparedPair* prepared = findPair(r_->preparedDirect, sel.direct.ir.left);
+            if (prepared == nullptr ||
+                !px_channels_update_direct_prepared_ir(r_->bank, i, prepared->left, prepared->right))
+                px_channels_update_direct_ir(r_->bank, i, sel.direct.ir, sel.direct.length);
             last.direct = sel.direct.ir.left;
         }
         if (sel.room.ir.left != last.room) {
-            const PreparedRoom* prepared = findPreparedRoom(i, sel.room.ir.left);
+            const PreparedPair* prepared = findPair(r_->preparedRoom, sel.room.ir.left);
             if (prepared == nullptr || !px_channels_update_room_prepared_ir(r_->bank, i, prepared->left, prepared->right))
                 px_channels_update_room_ir(r_->bank, i, sel.room.ir, sel.room.length);
             last.room = sel.room.ir.left;

@@ -22,7 +22,6 @@ struct px_pbrir_loader;
 
 namespace quolt::mirova::engine {
 
-struct PreparedRoom;
 
 class Engine final : public IEngine {
 public:
@@ -67,8 +66,7 @@ private:
     // rotation. With raiseOnFailure a failed lookup raises; otherwise the
     // loudspeaker keeps its previous IRs.
     void selectIrs(bool raiseOnFailure);
-    void prepareRoomIrs();
-    const PreparedRoom* findPreparedRoom(std::size_t speaker, const float* data) const noexcept;
+    void prepareIrs();
     void storeLevel(std::atomic<std::uint64_t>& slot, float rms, float peak) noexcept;
 
     int sampleRate_;

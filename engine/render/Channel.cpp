@@ -72,6 +72,14 @@ void updateRoom(Paths* c, px_ir_pair ir, size_t length) noexcept
 }
 
 template <typename Paths>
+bool updateDirectPrepared(Paths* c, const px_prepared_ir* left, const px_prepared_ir* right) noexcept
+{
+    if (left == nullptr || right == nullptr)
+        return false;
+    return px_direct_update_prepared_ir(c->directLeft, left) && px_direct_update_prepared_ir(c->directRight, right);
+}
+
+template <typename Paths>
 bool updateRoomPrepared(Paths* c, const px_prepared_ir* left, const px_prepared_ir* right) noexcept
 {
     if (left == nullptr || right == nullptr)
@@ -170,6 +178,12 @@ void px_full_range_channel_update_direct_ir(px_full_range_channel* c, px_ir_pair
 void px_full_range_channel_update_room_ir(px_full_range_channel* c, px_ir_pair ir, size_t length) noexcept
 {
     updateRoom(c, ir, length);
+}
+
+bool px_full_range_channel_update_direct_prepared_ir(px_full_range_channel* c, const px_prepared_ir* left,
+                                                 const px_prepared_ir* right) noexcept
+{
+    return updateDirectPrepared(c, left, right);
 }
 
 bool px_full_range_channel_update_room_prepared_ir(px_full_range_channel* c, const px_prepared_ir* left,
@@ -274,6 +288,12 @@ void px_lfe_channel_update_room_ir(px_lfe_channel* c, px_ir_pair ir, size_t leng
     updateRoom(c, ir, length);
 }
 
+bool px_lfe_channel_update_direct_prepared_ir(px_lfe_channel* c, const px_prepared_ir* left,
+                                                 const px_prepared_ir* right) noexcept
+{
+    return updateDirectPrepared(c, left, right);
+}
+
 bool px_lfe_channel_update_room_prepared_ir(px_lfe_channel* c, const px_prepared_ir* left,
                                                const px_prepared_ir* right) noexcept
 {
@@ -314,6 +334,7 @@ struct Ops<px_full_range_channel> {
     static void direct(void* p, px_ir_pair ir, size_t n) noexcept { px_full_range_channel_update_direct_ir(self(p), ir, n); }
     static void room(void* p, px_ir_pair ir, size_t n) noexcept { px_full_range_channel_update_room_ir(self(p), ir, n); }
     static bool prepared(void* p, const px_prepared_ir* l, const px_prepared_ir* r) noexcept { return px_full_range_channel_update_room_prepared_ir(self(p), l, r); }
+    static bool directPrepared(void* p, const px_prepared_ir* l, const px_prepared_ir* r) noexcept { return px_full_range_channel_update_direct_prepared_ir(self(p), l, r); }
     static void ambience(void* p, float a) noexcept { px_full_range_channel_ambience(self(p), a); }
     static void delay(void* p, float x) noexcept { px_full_range_channel_room_part_delay_in_samples(self(p), x); }
     static void boosted(void* p, bool f) noexcept { px_full_range_channel_boosted(self(p), f); }
@@ -331,6 +352,7 @@ struct Ops<px_lfe_channel> {
     static void direct(void* p, px_ir_pair ir, size_t n) noexcept { px_lfe_channel_update_direct_ir(self(p), ir, n); }
     static void room(void* p, px_ir_pair ir, size_t n) noexcept { px_lfe_channel_update_room_ir(self(p), ir, n); }
     static bool prepared(void* p, const px_prepared_ir* l, const px_prepared_ir* r) noexcept { return px_lfe_channel_update_room_prepared_ir(self(p), l, r); }
+    static bool directPrepared(void* p, const px_prepared_ir* l, const px_prepared_ir* r) noexcept { return px_lfe_channel_update_direct_prepared_ir(self(p), l, r); }
     static void ambience(void* p, float a) noexcept { px_lfe_channel_ambience(self(p), a); }
     static void delay(void* p, float x) noexcept { px_lfe_channel_room_part_delay_in_samples(self(p), x); }
     static void boosted(void* p, bool f) noexcept { px_lfe_channel_boosted(self(p), f); }
@@ -345,7 +367,7 @@ px_base_channel* makeBaseChannel(int sampleRate, size_t blockSize, int32_t isLfe
     if (channel == nullptr)
         return nullptr;
     auto* base = new (std::nothrow) px_base_channel{channel, isLfe, &Ops<T>::process, &Ops<T>::enabled,
-                                                    &Ops<T>::itd, &Ops<T>::scale, &Ops<T>::direct,
+                                                    &Ops<T>::itd, &Ops<T>::scale, &Ops<T>::direct, &Ops<T>::directPrepared,
                                                     &Ops<T>::room, &Ops<T>::prepared, &Ops<T>::ambience, &Ops<T>::delay,
                                                     &Ops<T>::boosted, &Ops<T>::destroy};
     if (base == nullptr)
@@ -405,6 +427,12 @@ void px_base_channel_update_direct_ir(px_base_channel* c, px_ir_pair ir, size_t 
 void px_base_channel_update_room_ir(px_base_channel* c, px_ir_pair ir, size_t length) noexcept
 {
     c->updateRoomIr(c->channel, ir, length);
+}
+
+bool px_base_channel_update_direct_prepared_ir(px_base_channel* c, const px_prepared_ir* left,
+                                               const px_prepared_ir* right) noexcept
+{
+    return c->updateDirectPreparedIr(c->channel, left, right);
 }
 
 bool px_base_channel_update_room_prepared_ir(px_base_channel* c, const px_prepared_ir* left,

@@ -59,6 +59,7 @@ typedef struct px_base_channel {
     void (*itdInSamples)(void* channel, float itdSamples) noexcept;
     void (*itdScaleFactor)(void* channel, float percent) noexcept;
     void (*updateDirectIr)(void* channel, px_ir_pair ir, size_t length) noexcept;
+    bool (*updateDirectPreparedIr)(void* channel, const px_prepared_ir* left, const px_prepared_ir* right) noexcept;
     void (*updateRoomIr)(void* channel, px_ir_pair ir, size_t length) noexcept;
     bool (*updateRoomPreparedIr)(void* channel, const px_prepared_ir* left, const px_prepared_ir* right) noexcept;
     void (*ambience)(void* channel, float ambience) noexcept;
@@ -76,6 +77,8 @@ void px_full_range_channel_itd_in_samples(px_full_range_channel* c, float itdSam
 void px_full_range_channel_itd_scale_factor(px_full_range_channel* c, float percent) noexcept;
 void px_full_range_channel_update_direct_ir(px_full_range_channel* c, px_ir_pair ir, size_t length) noexcept;
 void px_full_range_channel_update_room_ir(px_full_range_channel* c, px_ir_pair ir, size_t length) noexcept;
+bool px_full_range_channel_update_direct_prepared_ir(px_full_range_channel* c, const px_prepared_ir* left,
+                                                 const px_prepared_ir* right) noexcept;
 bool px_full_range_channel_update_room_prepared_ir(px_full_range_channel* c, const px_prepared_ir* left,
                                                const px_prepared_ir* right) noexcept;
 void px_full_range_channel_ambience(px_full_range_channel* c, float ambience) noexcept;
@@ -90,6 +93,8 @@ void px_lfe_channel_itd_in_samples(px_lfe_channel* c, float itdSamples) noexcept
 void px_lfe_channel_itd_scale_factor(px_lfe_channel* c, float percent) noexcept;
 void px_lfe_channel_update_direct_ir(px_lfe_channel* c, px_ir_pair ir, size_t length) noexcept;
 void px_lfe_channel_update_room_ir(px_lfe_channel* c, px_ir_pair ir, size_t length) noexcept;
+bool px_lfe_channel_update_direct_prepared_ir(px_lfe_channel* c, const px_prepared_ir* left,
+                                                 const px_prepared_ir* right) noexcept;
 bool px_lfe_channel_update_room_prepared_ir(px_lfe_channel* c, const px_prepared_ir* left,
                                                const px_prepared_ir* right) noexcept;
 void px_lfe_channel_ambience(px_lfe_channel* c, float ambience) noexcept;
@@ -105,8 +110,10 @@ void px_base_channel_itd_in_samples(px_base_channel* c, float itdSamples) noexce
 void px_base_channel_itd_scale_factor(px_base_channel* c, float percent) noexcept;
 void px_base_channel_update_direct_ir(px_base_channel* c, px_ir_pair ir, size_t length) noexcept;
 void px_base_channel_update_room_ir(px_base_channel* c, px_ir_pair ir, size_t length) noexcept;
-// Room IRs prepared for this channel's block size and room capacity; false
-// (nothing handed over) when either does not fit.
+// IRs prepared for this channel's block size and the direct (room) capacity;
+// false (nothing handed over) when either does not fit.
+bool px_base_channel_update_direct_prepared_ir(px_base_channel* c, const px_prepared_ir* left,
+                                               const px_prepared_ir* right) noexcept;
 bool px_base_channel_update_room_prepared_ir(px_base_channel* c, const px_prepared_ir* left,
                                              const px_prepared_ir* right) noexcept;
 void px_base_channel_ambience(px_base_channel* c, float ambience) noexcept;

@@ -131,6 +131,12 @@ void px_channels_update_room_ir(px_channels* bank, size_t index, px_ir_pair ir, 
     px_base_channel_update_room_ir(bank->channels[index], ir, length);
 }
 
+bool px_channels_update_direct_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
+                                           const px_prepared_ir* right) noexcept
+{
+    return px_base_channel_update_direct_prepared_ir(bank->channels[index], left, right);
+}
+
 bool px_channels_update_room_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
                                          const px_prepared_ir* right) noexcept
 {

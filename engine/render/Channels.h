@@ -37,6 +37,8 @@ void px_channels_channel_set_itd_in_samples(px_channels* bank, size_t index, flo
 void px_channels_channel_set_room_part_delay_in_samples(px_channels* bank, size_t index, float delaySamples) noexcept;
 void px_channels_update_direct_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept;
 void px_channels_update_room_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept;
+bool px_channels_update_direct_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
+                                           const px_prepared_ir* right) noexcept;
 bool px_channels_update_room_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
                                          const px_prepared_ir* right) noexcept;
 void px_channels_lfe_boosted(px_channels* bank, bool boosted) noexcept;

@@ -186,6 +186,14 @@ px_loaded_ir px_pbrir_loader_get_room_for_orientation(const px_pbrir_loader* loa
     }
 }
 
+px_loaded_ir px_pbrir_loader_get_direct_at(const px_pbrir_loader* loader, float azimuth, float elevation) noexcept
+{
+    const HrirIr ir = px_hrir_get(loader->hrirLoader->hrir->set, azimuth, elevation);
+    if (ir.left == nullptr || ir.right == nullptr)
+        return {kIrNotFound, {nullptr, nullptr}, 0};
+    return {0, {ir.left, ir.right}, static_cast<size_t>(ir.sampleCount)};
+}
+
 int32_t px_pbrir_loader_room_resolution(const px_pbrir_loader* loader) noexcept
 {
     return bundleUsable(loader) ? loader->bundle->roomOrientationResolution : 0;

@@ -74,6 +74,8 @@ int32_t px_pbrir_loader_get_lfe_itd(px_pbrir_loader* loader) noexcept;
 // listener-orientation key.
 px_loaded_ir px_pbrir_loader_get_room_for_orientation(const px_pbrir_loader* loader, PbrirSpeaker position,
                                                       bool isLfe, int32_t orientationKey) noexcept;
+// Direct IR of the grid point nearest to an explicit direction (no rotation).
+px_loaded_ir px_pbrir_loader_get_direct_at(const px_pbrir_loader* loader, float azimuth, float elevation) noexcept;
 // Room orientation resolution in degrees; 0 when the PBRIR bundle is unusable.
 int32_t px_pbrir_loader_room_resolution(const px_pbrir_loader* loader) noexcept;
 // All lookups for one loudspeaker (position ignored when isLfe) at the

@@ -1,0 +1,413 @@
+// bench-engine: what the render engine costs.
+//
+//   bench-engine [--seconds S] [--data DIR] [--only-714 B]
+//
+// Builds a synthetic full-length data set at 48 kHz (3456-sample HRIRs on a
+// 10-degree grid, 17856-sample room parts for 12 orientations, a 4944-sample
+// headphone filter), then prints for the setups 2.0, 5.1, 7.1 and 7.1.4 and
+// host blocks of 64 to 512 samples:
+//  - CPU seconds per second of audio, and the same for zita-convolver running
+//    the reference workload (24 x 3456, 24 x 17856 and 2 x 4944 taps) in the
+//    same run, with their ratio;
+//  - with a new head rotation every 10 ms of audio, the worst and the 99.9th
+//    percentile block time as a fraction of the block period;
+//  - the time to build a 7.1.4 engine (also from DIR when given).
+// The process is pinned to one core, as zita-convolver's worker threads are.
+
+#include "engine/Engine.h"
+#include "pexa/convolution/px_convolution.h"
+#include "engine/setups/SpeakerSetups.h"
+#include "vellserial/path/Path.h"
+#include "vellserial/writer/DatWriter.h"
+
+#include <sched.h>
+#include <time.h>
+#include <unistd.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef BENCH_ENGINE_WITH_ZITA
+#include <zita-convolver.h>
+#endif
+
+namespace {
+
+using namespace quolt::mirova;
+namespace w = quolt::vellserial::writer;
+
+constexpr int kRate = 48000;
+constexpr int kDirectLength = 3456;
+constexpr int kRoomLength = 17856;
+constexpr int kHpcLength = 4944;
+constexpr int kGrid = 10;
+constexpr int kRoomStep = 30;
+constexpr std::size_t kBlocks[] = {64, 128, 256, 512};
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+std::vector<float> decayingNoise(std::mt19937& rng, int length, float gain)
+{
+    std::normal_distribution<float> d(0.0f, 1.0f);
+    std::vector<float> v(static_cast<std::size_t>(length));
+    const float tau = static_cast<float>(length) / 6.0f;
+    for (int i = 0; i < length; ++i)
+        v[static_cast<std::size_t>(i)] = gain * d(rng) * std::exp(-static_cast<float>(i) / tau);
+    return v;
+}
+
+std::vector<engine::Speaker> setup714()
+{
+    return {{false, -30, 0, "L"},   {false, 30, 0, "R"},    {false, 0, 0, "C"},     {true, 0, 0, "LFE"},
+            {false, -90, 0, "LS"},  {false, 90, 0, "RS"},   {false, -45, 45, "LTF"}, {false, 45, 45, "RTF"},
+            {false, -135, 45, "LTR"}, {false, 135, 45, "RTR"}, {false, -135, 0, "LRS"}, {false, 135, 0, "RRS"}};
+}
+
+std::map<std::string, std::vector<engine::Speaker>> setups()
+{
+    const auto all = setup714();
+    auto pick = [&](std::initializer_list<const char*> labels) {
+        std::vector<engine::Speaker> s;
+        for (const char* l : labels)
+            for (const auto& sp : all)
+                if (sp.label == l)
+                    s.push_back(sp);
+        return s;
+    };
+    std::map<std::string, std::vector<engine::Speaker>> m;
+    m["2.0"] = pick({"L", "R"});
+    auto s51 = pick({"L", "R", "C", "LFE"});
+    s51.push_back({false, -110, 0, "LS"});
+    s51.push_back({false, 110, 0, "RS"});
+    m["5.1"] = s51;
+    m["7.1"] = pick({"L", "R", "C", "LFE", "LS", "RS", "LRS", "RRS"});
+    m["7.1.4"] = all;
+    return m;
+}
+
+void writeDataSet(const core::Path& path)
+{
+    std::mt19937 rng(1234);
+    w::HrirFileRecord hrir;
+    w::HrirSetRecord set;
+    set.id = 1;
+    set.name = "Quolt";
+    set.resolution = kGrid;
+    for (int i = 0; i < w::hrirGridEntryCount(kGrid); ++i) {
+        w::HrirPointRecord point;
+        point.pcms.push_back({kRate, {decayingNoise(rng, kDirectLength, 0.3f), decayingNoise(rng, kDirectLength, 0.3f)}});
+        point.itds.push_back({kRate, static_cast<int>(rng() % 61) - 30});
+        set.hrirs.push_back(std::move(point));
+    }
+    hrir.sets.push_back(std::move(set));
+    w::saveHrirFile(hrir, path.getHrirDatFilePath());
+
+    w::PbrirFileRecord pbrir;
+    pbrir.directOrientationResolution = kRoomStep;
+    pbrir.roomOrientationResolution = kRoomStep;
+    int id = 1;
+    for (const auto& speaker : setups()["7.1.4"]) {
+        w::PbrirSetRecord s;
+        s.id = id++;
+        s.azimuth = static_cast<int16_t>(speaker.isLfe ? 0 : speaker.azimuth);
+        s.elevation = static_cast<int16_t>(speaker.isLfe ? -30 : speaker.elevation);
+        s.isLfe = speaker.isLfe;
+        for (int k = 0; k < 360 / kRoomStep; ++k) {
+            const auto o = static_cast<int16_t>(k * kRoomStep <= 180 ? k * kRoomStep : k * kRoomStep - 360);
+            s.directParts.push_back({o, {{kRate, {{1.0f}, {1.0f}}}}});
+            s.roomParts.push_back(
+                {o, {{kRate, {decayingNoise(rng, kRoomLength, 0.05f), decayingNoise(rng, kRoomLength, 0.05f)}}}});
+            s.itds.push_back({o, {{kRate, 0}}});
+            s.roomPartDelays.push_back({o, {{kRate, 200 + 10 * k}}});
+        }
+        pbrir.sets.push_back(std::move(s));
+    }
+    w::savePbrirFile(pbrir, path.getPbrirDatFilePath(kRate));
+
+    w::HpcFileRecord hpc;
+    w::HpcSetRecord model;
+    model.id = 1;
+    model.name = "Bench Phones";
+    model.variants.push_back({false, {{kRate, {decayingNoise(rng, kHpcLength, 0.5f)}}}});
+    hpc.sets.push_back(std::move(model));
+    w::saveHpcFile(hpc, path.getHpcDatFilePath());
+}
+
+struct Input {
+    std::vector<std::vector<float>> channels;
+    std::vector<float*> pointers;
+    Input(std::size_t count, std::size_t block)
+    {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+        channels.assign(count, std::vector<float>(block));
+        for (auto& c : channels) {
+            for (auto& x : c)
+                x = d(rng);
+            pointers.push_back(c.data());
+        }
+    }
+    void refill(std::size_t call)
+    {
+        // Cheap new signal each call without allocation: rotate the noise.
+        for (auto& c : channels)
+            std::rotate(c.begin(), c.begin() + static_cast<long>(call % 7 + 1), c.end());
+    }
+};
+
+// CPU seconds per audio second of the engine without head rotation.
+double engineLoad(engine::IEngine& e, std::size_t count, std::size_t block, double seconds)
+{
+    Input in(count, block);
+    const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(block));
+    for (std::size_t i = 0; i < calls / 10; ++i)
+        e.process(in.pointers.data(), block, false);
+    const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (std::size_t i = 0; i < calls; ++i) {
+        in.refill(i);
+        e.process(in.pointers.data(), block, false);
+    }
+    return (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / (static_cast<double>(calls * block) / kRate);
+}
+
+struct BlockTimes {
+    double worst, p999, median;
+};
+
+// Per-block times (fraction of the block period) with a new head rotation
+// every 10 ms of audio. Random: jumps of yaw, pitch and roll, so every rotation
+// selects new IRs for every loudspeaker. Otherwise a turning head: yaw swinging
+// +-90 degrees at 0.5 Hz.
+BlockTimes rotationLoad(engine::IEngine& e, std::size_t count, std::size_t block, double seconds, bool random)
+{
+    Input in(count, block);
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> yaw(-180.0f, 180.0f), tilt(-30.0f, 30.0f);
+    const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(block));
+    std::vector<double> times;
+    times.reserve(calls);
+    std::size_t nextRotation = 0, position = 0;
+    for (std::size_t i = 0; i < calls; ++i) {
+        in.refill(i);
+        const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        while (position >= nextRotation) {
+            if (random)
+                e.setHeadRotation(yaw(rng), tilt(rng), tilt(rng));
+            else
+                e.setHeadRotation(90.0f * std::sin(3.14159265f * static_cast<float>(nextRotation) / kRate), 0.0f, 0.0f);
+            nextRotation += kRate / 100;
+        }
+        e.process(in.pointers.data(), block, false);
+        times.push_back(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        position += block;
+    }
+    std::sort(times.begin(), times.end());
+    const double period = static_cast<double>(block) / kRate;
+    const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))] / period; };
+    return {times.back() / period, at(0.999), at(0.5)};
+}
+
+// CPU seconds per audio second of the same 50 convolutions through our
+// convolution layer as the engine uses it (48 cross-faded pairs, 2 plain).
+double ownConvolutionLoad(std::size_t block, double seconds)
+{
+    std::mt19937 rng(5);
+    const int b = static_cast<int>(block);
+    std::vector<px_crossfade_convolution_handle> faded;
+    std::vector<px_convolution_handle> plain;
+    for (int i = 0; i < 48; ++i) {
+        const int length = i < 24 ? kDirectLength : kRoomLength;
+        const int capacity = i < 24 ? static_cast<int>(0.072 * kRate) : static_cast<int>(0.372 * kRate);
+        faded.push_back(px_crossfade_convolution_create(b, capacity, PX_CONVOLUTION_MODE_AUTOMATIC, kRate / 1000));
+        const auto ir = decayingNoise(rng, length, 0.1f);
+        px_crossfade_convolution_set_ir(faded.back(), ir.data(), ir.size());
+    }
+    for (int i = 0; i < 2; ++i) {
+        plain.push_back(px_convolution_create(b, kHpcLength, PX_CONVOLUTION_MODE_AUTOMATIC));
+        const auto ir = decayingNoise(rng, kHpcLength, 0.5f);
+        px_convolution_set_ir(plain.back(), ir.data(), ir.size());
+    }
+    Input in(1, block);
+    std::vector<float> out(block);
+    const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(block));
+    double start = 0.0;
+    for (std::size_t i = 0; i < calls + calls / 10; ++i) {
+        if (i == calls / 10)
+            start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        in.refill(i);
+        for (auto* f : faded)
+            px_crossfade_convolution_process(f, in.pointers[0], out.data(), block);
+        for (auto* p : plain)
+            px_convolution_process(p, in.pointers[0], out.data(), block);
+    }
+    const double used = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    for (auto* f : faded)
+        px_crossfade_convolution_destroy(f);
+    for (auto* p : plain)
+        px_convolution_destroy(p);
+    return used / (static_cast<double>(calls * block) / kRate);
+}
+
+#ifdef BENCH_ENGINE_WITH_ZITA
+// CPU seconds per audio second of zita-convolver on the reference workload,
+// counting its worker threads (process CPU time, synchronous processing).
+double zitaLoad(std::size_t block, double seconds)
+{
+    std::mt19937 rng(5);
+    std::vector<std::vector<float>> irs;
+    for (int i = 0; i < 24; ++i)
+        irs.push_back(decayingNoise(rng, kDirectLength, 0.3f));
+    for (int i = 0; i < 24; ++i)
+        irs.push_back(decayingNoise(rng, kRoomLength, 0.05f));
+    for (int i = 0; i < 2; ++i)
+        irs.push_back(decayingNoise(rng, kHpcLength, 0.5f));
+    const int n = static_cast<int>(irs.size());
+    _mm_setcsr(_mm_getcsr() | 0x8040u);  // its workers take this thread's FP mode
+    Convproc conv;
+    conv.set_options(Convproc::OPT_FFTW_MEASURE | Convproc::OPT_VECTOR_MODE);
+    const int maxpart = static_cast<int>(std::max<std::size_t>(block, 4096));
+    if (conv.configure(n, n, kRoomLength, static_cast<unsigned>(block), static_cast<unsigned>(block),
+                       static_cast<unsigned>(maxpart), 0.0f) != 0)
+        return -1.0;
+    for (int c = 0; c < n; ++c)
+        conv.impdata_create(c, c, 1, irs[static_cast<std::size_t>(c)].data(), 0,
+                            static_cast<int>(irs[static_cast<std::size_t>(c)].size()));
+    if (conv.start_process(0, SCHED_OTHER) != 0)
+        return -1.0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::mt19937 noise(3);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(block));
+    for (std::size_t i = 0; i < calls / 10; ++i)
+        conv.process(true);
+    const double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (std::size_t i = 0; i < calls; ++i) {
+        for (int c = 0; c < n; ++c) {
+            float* in = conv.inpdata(c);
+            for (std::size_t j = 0; j < block; ++j)
+                in[j] = d(noise);
+        }
+        conv.process(true);
+    }
+    const double used = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
+    conv.stop_process();
+    conv.cleanup();
+    // Input generation is included for zita only; it is small against 50 convolutions.
+    return used / (static_cast<double>(calls * block) / kRate);
+}
+#endif
+
+double buildSeconds(const core::Path& path, const std::vector<engine::Speaker>& speakers, const std::string& model,
+                    std::size_t block, int repeats)
+{
+    double best = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto e = engine::createEngine(kRate, block, path, speakers, model);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = 10.0;
+    std::string dataDir;
+    std::size_t profileBlock = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--data") == 0)
+            dataDir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--only-714") == 0)
+            profileBlock = static_cast<std::size_t>(std::atoi(argv[i + 1]));
+    }
+
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    CPU_SET(std::max(0, sched_getcpu()), &cpus);
+    sched_setaffinity(0, sizeof(cpus), &cpus);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("bench-engine-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const core::Path path(dir.string());
+    std::printf("Writing the synthetic data set to %s ...\n", dir.c_str());
+    writeDataSet(path);
+
+    auto all = setups();
+    if (profileBlock != 0) {  // one case, for a profiler
+        auto e = engine::createEngine(kRate, profileBlock, path, all["7.1.4"], "Bench Phones");
+        std::printf("7.1.4, B = %zu: %.4f\n", profileBlock, engineLoad(*e, 12, profileBlock, seconds));
+        std::printf("our 50 convolutions, B = %zu: %.4f\n", profileBlock, ownConvolutionLoad(profileBlock, seconds));
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+    std::printf("\nCPU seconds per second of audio (48 kHz, %.0f s per case)\n", seconds);
+    std::printf("%-6s", "B");
+    for (const char* name : {"2.0", "5.1", "7.1", "7.1.4"})
+        std::printf(" %9s", name);
+    std::printf(" %9s %9s %12s\n", "own-conv", "zita-ref", "7.1.4/zita");
+    for (std::size_t block : kBlocks) {
+        std::printf("%-6zu", block);
+        double load714 = 0.0;
+        for (const char* name : {"2.0", "5.1", "7.1", "7.1.4"}) {
+            auto e = engine::createEngine(kRate, block, path, all[name], "Bench Phones");
+            const double load = engineLoad(*e, all[name].size(), block, seconds);
+            if (std::string(name) == "7.1.4")
+                load714 = load;
+            std::printf(" %9.4f", load);
+            std::fflush(stdout);
+        }
+        std::printf(" %9.4f", ownConvolutionLoad(block, seconds));
+#ifdef BENCH_ENGINE_WITH_ZITA
+        const double zita = zitaLoad(block, seconds);
+        std::printf(" %9.4f %12.2f\n", zita, zita > 0 ? load714 / zita : 0.0);
+#else
+        std::printf(" %9s %12s\n", "n/a", "n/a");
+#endif
+    }
+
+    std::printf("\n7.1.4 with a new head rotation every 10 ms: block time / block period\n");
+    std::printf("%-6s %27s   %27s\n", "", "turning head (yaw +-90, 0.5 Hz)", "random yaw/pitch/roll jumps");
+    std::printf("%-6s %9s %9s %9s   %9s %9s %9s\n", "B", "median", "99.9%", "worst", "median", "99.9%", "worst");
+    for (std::size_t block : kBlocks) {
+        auto e = engine::createEngine(kRate, block, path, all["7.1.4"], "Bench Phones");
+        const BlockTimes t = rotationLoad(*e, 12, block, seconds, false);
+        const BlockTimes r = rotationLoad(*e, 12, block, seconds, true);
+        std::printf("%-6zu %9.3f %9.3f %9.3f   %9.3f %9.3f %9.3f\n", block, t.median, t.p999, t.worst, r.median,
+                    r.p999, r.worst);
+    }
+
+    std::printf("\nBuilding a 7.1.4 engine at 48 kHz (best of 3)\n");
+    for (std::size_t block : {std::size_t{128}, std::size_t{512}})
+        std::printf("  synthetic data set, B = %zu: %.3f s\n", block, buildSeconds(path, all["7.1.4"], "Bench Phones", block, 3));
+    if (!dataDir.empty()) {
+        const core::Path data(dataDir);
+        try {
+            const auto models = engine::getAvailableHpcModels(data);
+            if (!models.empty())
+                std::printf("  %s, B = 512: %.3f s\n", dataDir.c_str(), buildSeconds(data, all["7.1.4"], models.front(), 512, 3));
+        } catch (const std::exception& e) {
+            std::printf("  %s: %s\n", dataDir.c_str(), e.what());
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
