@@ -107,14 +107,9 @@ struct AudioFileWriter::Handle {
     }
 };
 
-bool isSupportedOutputExtension(const std::string& path)
-{
-    return containerFormat(path) != 0;
-}
+namespace {
 
-AudioFileWriter::AudioFileWriter(const std::string& path, const std::string& containerPath,
-                                 int sampleRate, int channels, SampleFormat format)
-    : handle_(std::make_unique<Handle>()), channels_(channels)
+SF_INFO outputInfo(const std::string& containerPath, int sampleRate, int channels, SampleFormat format)
 {
     const int container = containerFormat(containerPath);
     if (container == 0)
@@ -128,6 +123,21 @@ AudioFileWriter::AudioFileWriter(const std::string& path, const std::string& con
         throw AudioFileException("cannot write " + containerPath + ": " +
                                  (format == SampleFormat::Float32 ? "32-bit float" : "24-bit") +
                                  " samples are not possible in this file type");
+    return sfInfo;
+}
+
+}  // namespace
+
+void checkOutputType(const std::string& path, SampleFormat format)
+{
+    outputInfo(path, 48000, 2, format);
+}
+
+AudioFileWriter::AudioFileWriter(const std::string& path, const std::string& containerPath,
+                                 int sampleRate, int channels, SampleFormat format)
+    : handle_(std::make_unique<Handle>()), channels_(channels)
+{
+    SF_INFO sfInfo = outputInfo(containerPath, sampleRate, channels, format);
     handle_->file = sf_open(path.c_str(), SFM_WRITE, &sfInfo);
     if (!handle_->file)
         throw AudioFileException("cannot write " + containerPath + ": " + sf_strerror(nullptr));

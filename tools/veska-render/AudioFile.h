@@ -69,7 +69,8 @@ private:
     std::vector<float> interleaved_;
 };
 
-// Checked against the extension before any work is done.
-bool isSupportedOutputExtension(const std::string& path);
+// Throws AudioFileException when the extension of `path` names no supported container or the
+// container cannot hold `format`; lets a caller refuse before any work is done.
+void checkOutputType(const std::string& path, SampleFormat format);
 
 }  // namespace quolt::mirova::offline

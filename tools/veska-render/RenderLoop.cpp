@@ -94,8 +94,12 @@ RenderStats runRenderLoop(const RenderLoopConfig& config, IBlockRenderer& render
             sourcePtrs.push_back(b.data());
     }
 
+    const auto preRollBlocks =
+        static_cast<unsigned long>(std::ceil(config.preRollSeconds * config.sampleRate / static_cast<double>(block)));
+    const auto preRollFrames = static_cast<long long>(preRollBlocks * block);
+
     RenderStats stats;
-    OutputStage output(config.latencySamples, write, stats);
+    OutputStage output(config.latencySamples + static_cast<unsigned long>(preRollFrames), write, stats);
     Rotation lastRotation{};
     long long fedFrames = 0;
 
@@ -106,7 +110,8 @@ RenderStats runRenderLoop(const RenderLoopConfig& config, IBlockRenderer& render
     auto rotateFor = [&](long long frame) {
         if (!config.headTrack)
             return;
-        const Rotation r = quantize(config.headTrack->at(static_cast<double>(frame) / config.sampleRate));
+        const double inputTime = static_cast<double>(std::max(frame - preRollFrames, 0LL)) / config.sampleRate;
+        const Rotation r = quantize(config.headTrack->at(inputTime));
         if (r == lastRotation)
             return;
         renderer.setHeadRotation(r);
@@ -119,6 +124,12 @@ RenderStats runRenderLoop(const RenderLoopConfig& config, IBlockRenderer& render
         fedFrames += static_cast<long long>(n);
         output.take(enginePtrs[0], enginePtrs[1], static_cast<long long>(n));
     };
+
+    for (unsigned long b = 0; b < preRollBlocks; ++b) {
+        for (auto& buffer : engineBuffers)
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
+        render(static_cast<unsigned long>(block));
+    }
 
     // Body: the whole input, in host blocks.
     for (;;) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The offline render loop: feeds a source through a block renderer in host-sized blocks,
-// exactly as a host would, drops the renderer's latency from the front of the output and
-// keeps rendering silence after the input ends until the room tail has decayed.
+// exactly as a host would, drops the renderer's latency (and an optional silent pre-roll)
+// from the front of the output and keeps rendering silence after the input ends until the
+// room tail has decayed.
 
 #include "tools/veska-render/HeadTrack.h"
 
@@ -34,6 +35,10 @@ struct RenderLoopConfig {
     unsigned long latencySamples = 512;     // removed from the front of the output
     int engineChannels = 2;                 // loudspeaker count of the setup (>= 2)
     int sourceChannels = 2;                 // channels the source delivers (extra ones are dropped)
+    // Silence rendered before the input and dropped, so that the ramps of the initial
+    // parameter values (master gain, down-mix fade, …) have settled when the input starts.
+    // Rounded up to whole blocks.
+    double preRollSeconds = 0.0;
     std::optional<double> tailSeconds;      // fixed tail; unset: until decayed
     double maxTailSeconds = 30.0;           // cap of the decay search
     double quietSeconds = 0.5;              // silence that ends the decay search

@@ -57,7 +57,7 @@ std::vector<float> decayingIr(size_t length)
 {
     std::vector<float> ir(length);
     for (size_t k = 0; k < length; ++k)
-        ir[k] = 0.5f * std::pow(0.99f, static_cast<float>(k));
+        ir[k] = 0.5f * std::pow(0.97f, static_cast<float>(k));
     return ir;
 }
 
@@ -92,7 +92,7 @@ Rendered render(RenderLoopConfig config, IBlockRenderer& renderer, const std::ve
 
 TEST(RenderLoop, ImpulseComesOutAsTheResponseAtItsOwnTimeWithTheWholeTail)
 {
-    const std::vector<float> ir = decayingIr(2000);
+    const std::vector<float> ir = decayingIr(600);
     const size_t impulseAt = 777;
     std::vector<std::vector<float>> input(2, std::vector<float>(1000, 0.0f));
     input[0][impulseAt] = 1.0f;
@@ -119,6 +119,27 @@ TEST(RenderLoop, ImpulseComesOutAsTheResponseAtItsOwnTimeWithTheWholeTail)
             ASSERT_FLOAT_EQ(out.left[impulseAt + k], ir[k]) << block;
         EXPECT_FLOAT_EQ(out.stats.ears[0].peak, 0.5f);
         EXPECT_EQ(out.stats.ears[1].peak, 0.0f);
+    }
+}
+
+TEST(RenderLoop, PreRollIsDroppedWithTheLatency)
+{
+    std::vector<std::vector<float>> input(2, std::vector<float>(300, 0.0f));
+    input[0][0] = 1.0f;
+    input[1][299] = 1.0f;
+    for (double preRoll : {0.0, 0.001, 0.05}) {
+        FakeRenderer fake(2, 128, {1.0f});
+        RenderLoopConfig config;
+        config.sampleRate = 10000;
+        config.blockSize = 100;
+        config.latencySamples = 128;
+        config.preRollSeconds = preRoll;
+        config.tailSeconds = 0.0;
+        const Rendered out = render(config, fake, input);
+        ASSERT_EQ(out.left.size(), 300u);
+        EXPECT_EQ(out.left[0], 1.0f) << preRoll;
+        EXPECT_EQ(out.right[299], 1.0f) << preRoll;
+        EXPECT_EQ(fake.fed % 100, 0);  // whole blocks until the last sample was out
     }
 }
 
