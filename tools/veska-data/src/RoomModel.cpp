@@ -98,6 +98,9 @@ std::string defaultRoomYaml()
         << "speedOfSound: " << room.speedOfSound << "\n"
         << "bands: ";
     list(room.bandsHz);
+    out << "\n# Omnidirectional share of each loudspeaker's pattern a + (1 - a) cos(angle), per band.\n"
+        << "speakerDirectivity: ";
+    list(room.speakerDirectivity);
     out << "\n# Energy absorption coefficient per band.\nabsorption:\n";
     for (int s = 0; s < SurfaceCount; ++s)
     {
@@ -122,7 +125,8 @@ RoomConfig parseRoomConfig(const std::string& yamlText, const std::string& sourc
     RoomConfig room = defaultRoomConfig();
     if (root.IsNull())
         return room;
-    checkKeys(root, {"room", "listener", "speakerDistance", "imageSourceOrder", "speedOfSound", "bands", "absorption"},
+    checkKeys(root, {"room", "listener", "speakerDistance", "imageSourceOrder", "speedOfSound", "bands", "absorption",
+               "speakerDirectivity"},
               "the document", source);
     if (auto n = root["room"])
     {
@@ -150,6 +154,10 @@ RoomConfig parseRoomConfig(const std::string& yamlText, const std::string& sourc
     const bool bandsGiven = static_cast<bool>(root["bands"]);
     if (bandsGiven)
         room.bandsHz = numbers(root["bands"], "bands", source);
+    if (auto n = root["speakerDirectivity"])
+        room.speakerDirectivity = numbers(n, "speakerDirectivity", source);
+    else if (bandsGiven)
+        room.speakerDirectivity.assign(room.bandsHz.size(), 1.0);
     if (auto n = root["absorption"])
     {
         checkKeys(n, {"left", "right", "floor", "ceiling", "back", "front", "all"}, "absorption", source);
@@ -193,6 +201,11 @@ void validateRoomConfig(const RoomConfig& room, const std::string& source)
     for (size_t b = 0; b < room.bandsHz.size(); ++b)
         if (!finitePositive(room.bandsHz[b]) || (b > 0 && room.bandsHz[b] <= room.bandsHz[b - 1]))
             fail("bands must be positive and rising");
+    if (room.speakerDirectivity.size() != room.bandsHz.size())
+        fail("speakerDirectivity needs one value per band (" + std::to_string(room.bandsHz.size()) + ")");
+    for (double a : room.speakerDirectivity)
+        if (!std::isfinite(a) || a < 0.5 || a > 1.0)
+            fail("speakerDirectivity values must lie in [0.5, 1]");
     for (int s = 0; s < SurfaceCount; ++s)
     {
         const auto& a = room.absorption[static_cast<size_t>(s)];

@@ -47,6 +47,9 @@ struct RoomConfig
     std::vector<double> bandsHz{125, 250, 500, 1000, 2000, 4000, 8000};
     // Energy absorption coefficient per surface and band (0 .. 0.99).
     std::array<std::vector<double>, SurfaceCount> absorption;
+    // Loudspeaker directivity per band: the omnidirectional share a of the pattern
+    // a + (1 - a) cos(angle off axis); 1 is omnidirectional, 0.5 a cardioid (0.5 .. 1).
+    std::vector<double> speakerDirectivity{1.0, 0.95, 0.85, 0.7, 0.6, 0.55, 0.5};
 
     double volume() const { return width * length * height; }
     double surfaceArea(RoomSurface s) const;

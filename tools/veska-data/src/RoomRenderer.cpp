@@ -14,6 +14,7 @@ namespace
 
 constexpr double crossfadeSeconds = 0.010;   // join of early reflections and late tail
 constexpr double endFadeSeconds = 0.020;
+constexpr double calibrationSeconds = 0.020;  // window before the join that sets the tail level
 constexpr double effectiveEarDistance = 0.22; // m, sets the diffuse-field coherence
 
 struct Vec3
@@ -35,6 +36,7 @@ struct AxisImage
     double coordinate;
     int hitsLow;
     int hitsHigh;
+    double mirror;  // -1 when the image is mirrored along this axis
 };
 
 // Images of a coordinate s in [0, size] along one axis, up to `order` reflections.
@@ -44,7 +46,7 @@ std::vector<AxisImage> axisImages(double s, double size, int order)
     for (int n = -order - 1; n <= order + 1; ++n)
         for (int p = 0; p <= 1; ++p)
         {
-            AxisImage image{(1 - 2 * p) * s + 2.0 * n * size, std::abs(n - p), std::abs(n)};
+            AxisImage image{(1 - 2 * p) * s + 2.0 * n * size, std::abs(n - p), std::abs(n), 1.0 - 2.0 * p};
             if (image.hitsLow + image.hitsHigh <= order)
                 images.push_back(image);
         }
@@ -72,7 +74,12 @@ void forEachImage(const RoomConfig& room, double azimuth, double elevation, int 
                 if (total == 0 || total > order)
                     continue;
                 const Vec3 v{ix.coordinate - listener.x, iy.coordinate - listener.y, iz.coordinate - listener.z};
-                fn(v, hits, total);
+                // The sound leaves the real loudspeaker along the image's path mirrored back;
+                // the loudspeaker's axis points at the listener.
+                const Vec3 emitted{-v.x * ix.mirror, -v.y * iy.mirror, -v.z * iz.mirror};
+                const double length = std::sqrt(emitted.x * emitted.x + emitted.y * emitted.y + emitted.z * emitted.z);
+                const double offAxis = length > 0.0 ? -(emitted.x * d.x + emitted.y * d.y + emitted.z * d.z) / length : 1.0;
+                fn(v, hits, total, offAxis);
             }
 }
 
@@ -92,7 +99,7 @@ std::vector<Reflection> imageSources(const RoomConfig& room, double azimuth, dou
     for (int s = 0; s < SurfaceCount; ++s)
         for (double a : room.absorption[static_cast<size_t>(s)])
             reflectance[s].push_back(std::sqrt(1.0 - a));
-    forEachImage(room, azimuth, elevation, room.imageSourceOrder, [&](const Vec3& v, const int* hits, int total) {
+    forEachImage(room, azimuth, elevation, room.imageSourceOrder, [&](const Vec3& v, const int* hits, int total, double offAxis) {
         const double distance = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         Reflection r;
         r.delaySeconds = distance / room.speedOfSound - directSeconds;
@@ -100,6 +107,8 @@ std::vector<Reflection> imageSources(const RoomConfig& room, double azimuth, dou
         r.elevation = std::atan2(v.y, std::hypot(v.x, v.z)) * degrees;
         r.order = total;
         r.gains.assign(room.bandsHz.size(), room.speakerDistance / distance);
+        for (size_t b = 0; b < r.gains.size(); ++b)
+            r.gains[b] *= room.speakerDirectivity[b] + (1.0 - room.speakerDirectivity[b]) * offAxis;
         for (int s = 0; s < SurfaceCount; ++s)
             for (size_t b = 0; b < r.gains.size(); ++b)
                 r.gains[b] *= std::pow(reflectance[s][b], hits[s]);
@@ -113,7 +122,7 @@ double imageSourceMixingTime(const RoomConfig& room, double azimuth, double elev
 {
     const int next = room.imageSourceOrder + 1;
     double shortest = 1e300;
-    forEachImage(room, azimuth, elevation, next, [&](const Vec3& v, const int*, int total) {
+    forEachImage(room, azimuth, elevation, next, [&](const Vec3& v, const int*, int total, double) {
         if (total == next)
             shortest = std::min(shortest, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
     });
@@ -167,7 +176,6 @@ SpeakerRoom::SpeakerRoom(const RoomConfig& room_, const HrirGrid& hrirs_, size_t
     // Statistical energy density of the image-source field per sample, relative to the direct sound.
     const double density = 4.0 * std::numbers::pi * room.speedOfSound * room.speakerDistance * room.speakerDistance /
                            (room.volume() * sampleRate);
-    const double level = std::sqrt(density);
     for (int ear = 0; ear < 2; ++ear)
     {
         lateTail[ear].assign(partLength, 0.0);
@@ -178,6 +186,11 @@ SpeakerRoom::SpeakerRoom(const RoomConfig& room_, const HrirGrid& hrirs_, size_t
                 spectrum[k] = std::sqrt(weights[band][k]) * ears[ear][k];
             const auto signal = inverseFft(spectrum, fftSize);
             const double decay = 3.0 * std::log(10.0) / reverbTimes[band];  // amplitude, per second
+            // A directional loudspeaker feeds the diffuse field with the mean square of its
+            // pattern over the sphere: a^2 + (1 - a)^2 / 3.
+            const double a = room.speakerDirectivity[band];
+            const double statistical = density * (a * a + (1.0 - a) * (1.0 - a) / 3.0);
+            const double level = std::sqrt(statistical * calibration(band, statistical * sampleRate, decay, directSeconds));
             for (size_t n = 0; n < partLength; ++n)
             {
                 const double sinceDirect = (static_cast<double>(n) + delaySamples) / sampleRate;
@@ -187,6 +200,26 @@ SpeakerRoom::SpeakerRoom(const RoomConfig& room_, const HrirGrid& hrirs_, size_t
             }
         }
     }
+}
+
+double SpeakerRoom::calibration(size_t band, double densityPerSecond, double amplitudeDecay, double directSeconds) const
+{
+    // Energy of the image sources just before the join against the statistical model over the
+    // same window. Early reflections that leave the loudspeaker near its axis can make the real
+    // field denser than the diffuse average; the tail continues what the reflections reached.
+    const double end = mixingTime - crossfadeSeconds;
+    const double start = end - calibrationSeconds;
+    if (start <= 0.0)
+        return 1.0;
+    double measured = 0.0;
+    for (const auto& r : reflections)
+        if (r.delaySeconds >= start && r.delaySeconds < end)
+            measured += r.gains[band] * r.gains[band];
+    const double k = 2.0 * amplitudeDecay;
+    const double expected = densityPerSecond / k * (std::exp(-k * (start + directSeconds)) - std::exp(-k * (end + directSeconds)));
+    if (!(measured > 0.0) || !(expected > 0.0))
+        return 1.0;
+    return std::clamp(measured / expected, 0.25, 4.0);
 }
 
 RoomPart SpeakerRoom::render(double orientationDegrees) const

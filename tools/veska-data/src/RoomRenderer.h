@@ -7,9 +7,10 @@
 // the HRIR of its arrival direction relative to the turned head, with the band-wise product of
 // the surfaces' reflection factors and 1/r spreading (the direct sound has gain 1 at the
 // loudspeaker distance). Late part: decaying binaural noise per band at the Eyring reverberation
-// time, with the interaural coherence of a diffuse field at the ears, scaled to the statistical
-// energy density of the image-source field so that the power-complementary join at the mixing
-// time has no energy step. The direct sound itself is not part of the room part.
+// time, with the interaural coherence of a diffuse field at the ears, at the statistical energy
+// density of the image-source field (a directional loudspeaker feeds it with the mean square of
+// its pattern), matched to the image sources' energy just before the power-complementary join at
+// the mixing time so that there is no energy step. The direct sound is not part of the room part.
 
 #include "tools/veska-data/src/HrirBuilder.h"
 #include "tools/veska-data/src/RoomModel.h"
@@ -62,6 +63,9 @@ public:
     size_t length() const { return partLength; }
 
 private:
+    // Factor on the tail's energy so that it continues the image sources' energy at the join.
+    double calibration(size_t band, double densityPerSecond, double amplitudeDecay, double directSeconds) const;
+
     const RoomConfig& room;
     const HrirGrid& hrirs;
     size_t rateIndex;

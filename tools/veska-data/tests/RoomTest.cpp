@@ -41,6 +41,7 @@ TEST(RoomConfig, BuiltInYamlReadsBackAsTheBuiltInRoom)
     EXPECT_EQ(parsed.listenerFromFrontWall, room.listenerFromFrontWall);
     EXPECT_EQ(parsed.bandsHz, room.bandsHz);
     EXPECT_EQ(parsed.absorption, room.absorption);
+    EXPECT_EQ(parsed.speakerDirectivity, room.speakerDirectivity);
     EXPECT_EQ(parseRoomConfig("", "empty").width, room.width);
 }
 
@@ -72,6 +73,8 @@ TEST(RoomConfig, BadDescriptionsAreRejectedWithTheReason)
         {"absorption: {floor: [0.2, 0.2, 0.2, 0.2, 1.0, 0.2, 0.2]}", "values must lie in (0, 0.99]"},
         {"bands: [125, 100]", "positive and rising"},
         {"absorption: 3", "\"absorption\" must be a map"},
+        {"speakerDirectivity: [1, 1, 1, 1, 1, 1, 0.2]", "speakerDirectivity values must lie in [0.5, 1]"},
+        {"speakerDirectivity: [1, 1]", "speakerDirectivity needs one value per band"},
     };
     for (const auto& c : cases)
     {
@@ -102,6 +105,19 @@ TEST(ImageSources, FirstReflectionsComeFromTheNearestSurfacesInTime)
     EXPECT_LT(reflections.front().elevation, 0.0);
     for (size_t i = 1; i < reflections.size(); ++i)
         EXPECT_LE(reflections[i - 1].delaySeconds, reflections[i].delaySeconds);
+    // The front wall's reflection leaves the loudspeaker from its back: the directional high
+    // band is weaker there than the omnidirectional low band, beyond what absorption explains.
+    const double frontPath = 2.0 * room.listenerFromFrontWall - 2.0;
+    int found = 0;
+    for (const auto& r : reflections)
+        if (r.order == 1 && std::abs(r.delaySeconds - (frontPath - 2.0) / room.speedOfSound) < 1e-9)
+        {
+            ++found;
+            const double lowReflectance = std::sqrt(1.0 - room.absorption[FrontWall].front());
+            const double highReflectance = std::sqrt(1.0 - room.absorption[FrontWall].back());
+            EXPECT_LT(r.gains.back() / highReflectance, 0.5 * r.gains.front() / lowReflectance);
+        }
+    EXPECT_EQ(found, 1);
     // Order 6 at most, and the next order starts later than the first reflection of order 1.
     int highest = 0;
     for (const auto& r : reflections)
