@@ -4,6 +4,7 @@
 #include "vellserial/DatHelpers.h"
 #include "vellserial/Factory.h"
 #include "vellserial/HpcDat.h"
+#include "vellserial/Pbrir.h"
 #include "vellserial/path/Path.h"
 #include "vellserial/schemas/hpc_generated.h"
 
@@ -150,6 +151,11 @@ TEST(DatContainer, ExceptionMessagesAreFixed)
         {vs::FlatBufferDatFilePbrirListenerOrientationNotFoundException().what(), "Listener orientation doesn't exist in the loaded Flatbuffer .dat file"},
         {vs::FlatBufferDatFileHrirNotFoundException().what(), "HrirSet doesn't exist in the loaded Flatbuffer .dat file"},
         {vs::FlatBufferDatFileHpcNameNotFoundException().what(), "Headphone type doesn't exist in the loaded Flatbuffer .dat file"},
+        {quolt::pexa::IrNotFoundException().what(), "IR not found"},
+        {quolt::pexa::SampleRateFileNotFoundException().what(), "Data files not found for the given sample rate"},
+        {quolt::pexa::FileNotFoundException().what(), "File was not found"},
+        {quolt::pexa::NotReadableException().what(), "File was not readable"},
+        {quolt::pexa::PbrirException().what(), "Some error happened while loading the PBRIR"},
     };
     for (const auto& [actual, expected] : cases)
         EXPECT_EQ(expected, actual);
