@@ -50,7 +50,9 @@ std::pair<int, const fft::ComplexBuffer*> NonUniformSplitRadixTransformer::proce
             firstStage_->realForwardRadix4(filling_, static_cast<std::size_t>(phase_ - half));
         if (large_ && phase_ % (phases_ / 4) == 0)
             secondStage_->forwardRadix4(previous_, static_cast<std::size_t>(phase_ / 2));
-        if (phase_ % 2 == 0)
+        // With 8 phases segment 3 of a real signal's spectrum is the conjugate mirror of
+        // segment 1; the convolvers never read it, so it is not transformed.
+        if (phase_ % 2 == 0 && (large_ || phase_ != 6))
             subFft_.process(previous_, static_cast<std::size_t>(phase_ / 2));
     }
     callCounter_ = (callCounter_ + 1) % coupledCount_;
@@ -145,6 +147,15 @@ void NonUniformConvolver::mirrorConjugate(std::size_t to, std::size_t from, std:
     }
 }
 
+void NonUniformConvolver::conjugateSegment(std::size_t from, std::size_t to, std::size_t count)
+{
+    std::memcpy(accumulator_.real() + to, accumulator_.real() + from, count * sizeof(float));
+    const float* source = accumulator_.imag() + from;
+    float* destination = accumulator_.imag() + to;
+    for (std::size_t k = 0; k < count; ++k)
+        destination[k] = -source[k];
+}
+
 void NonUniformConvolver::convolve(int phase)
 {
     const std::size_t q = static_cast<std::size_t>(partitionSize_ / parts_);
@@ -153,10 +164,11 @@ void NonUniformConvolver::convolve(int phase)
         return;
     }
     // One decimation stage: segment s holds the bins 4k + s of the M-point spectrum (segment 3
-    // shifted by one). Input and IR are real, so the product is Hermitian: segment 3 is the
-    // conjugate mirror of segment 1, and segments 0 and 2 mirror onto themselves. Only the
-    // other half of the bins is accumulated; each segment is still complete before its inverse
-    // sub-FFT (odd phase 2s + 1).
+    // shifted by one). Input and IR are real, so the product is Hermitian: segments 0 and 2
+    // mirror onto themselves and only half of their bins is accumulated; segment 3 is the
+    // conjugate mirror of segment 1, so after the inverse sub-FFTs it is the complex conjugate
+    // of segment 1 in the time domain (filled at phase 7 without any accumulation). Each
+    // segment is still complete before its inverse sub-FFT (odd phase 2s + 1).
     const std::size_t s = 2 * q;
     switch (phase) {
     case 0: accumulate(q, 0); break;
@@ -165,13 +177,10 @@ void NonUniformConvolver::convolve(int phase)
         mirrorConjugate(0, 0, q + 1, s, [s](std::size_t k) { return s - k; });
         break;
     case 2: accumulate(q, s); break;
-    case 3:
-        accumulate(q, s + q);
-        mirrorConjugate(3 * s, s, 0, s, [s](std::size_t k) { return k == 0 ? 0 : s - k; });
-        break;
+    case 3: accumulate(q, s + q); break;
     case 4: accumulate(q, 2 * s); break;
     case 5: mirrorConjugate(2 * s, 2 * s, q, s, [s](std::size_t k) { return s - 1 - k; }); break;
-    default: break; // segment 3 was filled at phase 3
+    default: break; // segment 3 follows from segment 1 at phase 7
     }
 }
 
@@ -200,12 +209,17 @@ void NonUniformConvolver::process(Channel input, Channel output)
     }
     const std::size_t segment = static_cast<std::size_t>(phase / 2);
     const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
+    const bool mirroredSegment = !large_ && segment == 3;
     if (phase % 2 == 0) {
-        delayLine_[index_].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
+        if (!mirroredSegment)
+            delayLine_[index_].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
         convolve(phase);
     } else {
         convolve(phase);
-        subInverse_.process(accumulator_, segment);
+        if (mirroredSegment)
+            conjugateSegment(segmentSize, 3 * segmentSize, segmentSize);
+        else
+            subInverse_.process(accumulator_, segment);
     }
     if (phase < phases_ / 2)
         firstStage_->realInverseRadix4(previousAccumulator_, static_cast<std::size_t>(phase));

@@ -19,7 +19,8 @@ namespace quolt::pexa::convolution {
 
 // Collects P input samples over one cycle (zero-padded to M), runs the first decimation stage in
 // the second half of that cycle and the second stage (large only) and the sub-FFTs over the next
-// cycle. With a coupled count above 1, later callers of a block get the same phase and spectrum
+// cycle (with 8 phases, segment 3 is left untransformed: for real input it is the conjugate
+// mirror of segment 1). With a coupled count above 1, later callers of a block get the same phase and spectrum
 // without any work; callers keep a fixed order within each block.
 class NonUniformSplitRadixTransformer final : public INonUniformTransformer {
 public:
@@ -78,6 +79,7 @@ public:
 private:
     void convolve(int phase);
     void accumulate(std::size_t count, std::size_t offset);
+    void conjugateSegment(std::size_t from, std::size_t to, std::size_t count);
     template <typename Mirror>
     void mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end, Mirror mirror);
     void applyOutput(Channel output, int phase);

@@ -67,9 +67,12 @@ UniformConvolver::UniformConvolver(int firSize, std::shared_ptr<IUniformTransfor
     staging_ = fft::allocateAlignedFloats(parts * b);
     work_ = fft::allocateAlignedFloats(2 * b);
     result_ = fft::allocateAlignedFloats(2 * b);
-    irSpectra_ = fft::ComplexBufferArray(parts, b + 1);
-    delayLine_ = fft::ComplexBufferArray(parts, b + 1);
-    accumulator_ = fft::ComplexBuffer(b + 1);
+    // B+1 bins used; each spectrum padded to whole cache lines so that every partition's bins
+    // start aligned for the vector multiply-accumulate.
+    const std::size_t bins = (b + 1 + 15) / 16 * 16;
+    irSpectra_ = fft::ComplexBufferArray(parts, bins);
+    delayLine_ = fft::ComplexBufferArray(parts, bins);
+    accumulator_ = fft::ComplexBuffer(bins);
     irParts_.resize(parts);
     inputTerms_.resize(parts);
     for (std::size_t k = 0; k < parts; ++k)

@@ -169,8 +169,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e-9; // ns per iteration
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                std::string name = run.benchmark_name();
+                if (const auto suffix = name.find("/process_time"); suffix != std::string::npos)
+                    name.erase(suffix);
+                // Reported in the benchmark's unit (ms) per iteration of one audio second.
+                seconds[name] = run.GetAdjustedCPUTime() * 1e-3;
+            }
     }
     std::map<std::string, double> seconds;
 };
