@@ -1,6 +1,6 @@
 // bench-engine: what the render engine costs.
 //
-//   bench-engine [--seconds S] [--data DIR] [--only-714 B]
+//   bench-engine [--seconds S] [--data DIR [--build-only 1]] [--only-714 B]
 //
 // Builds a synthetic full-length data set at 48 kHz (3456-sample HRIRs on a
 // 10-degree grid, 17856-sample room parts for 12 orientations, a 4944-sample
@@ -16,6 +16,8 @@
 
 #include "engine/Engine.h"
 #include "pexa/convolution/px_convolution.h"
+#include "vellserial/px_hrir.h"
+#include "vellserial/px_pbrir.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "vellserial/path/Path.h"
 #include "vellserial/writer/DatWriter.h"
@@ -331,13 +333,34 @@ int main(int argc, char** argv)
     double seconds = 10.0;
     std::string dataDir;
     std::size_t profileBlock = 0;
+    bool buildOnly = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--data") == 0)
             dataDir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--build-only") == 0)
+            buildOnly = std::atoi(argv[i + 1]) != 0;
         else if (std::strcmp(argv[i], "--only-714") == 0)
             profileBlock = static_cast<std::size_t>(std::atoi(argv[i + 1]));
+    }
+
+    if (buildOnly && !dataDir.empty()) {
+        const core::Path data(dataDir);
+        const auto models = engine::getAvailableHpcModels(data);
+        {
+            const auto start = std::chrono::steady_clock::now();
+            AvailablePbrirBundle* bundle = px_available_pbrir_bundle_create(data.getPbrirDatFilePath(kRate).c_str(), kRate);
+            HrirHandle* hrir = px_hrir_create(data.getHrirDatFilePath().c_str(), "Quolt", kRate);
+            std::printf("reading the PBRIR and HRIR files alone: %.3f s\n",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            px_hrir_destroy(hrir);
+            px_available_pbrir_bundle_destroy(bundle);
+        }
+        for (std::size_t block : {std::size_t{128}, std::size_t{512}})
+            std::printf("7.1.4 from %s (model %s), B = %zu: %.3f s\n", dataDir.c_str(), models.front().c_str(), block,
+                        buildSeconds(data, setups()["7.1.4"], models.front(), block, 3));
+        return 0;
     }
 
     cpu_set_t cpus;
@@ -356,6 +379,8 @@ int main(int argc, char** argv)
         auto e = engine::createEngine(kRate, profileBlock, path, all["7.1.4"], "Bench Phones");
         std::printf("7.1.4, B = %zu: %.4f\n", profileBlock, engineLoad(*e, 12, profileBlock, seconds));
         std::printf("our 50 convolutions, B = %zu: %.4f\n", profileBlock, ownConvolutionLoad(profileBlock, seconds));
+        const BlockTimes t = rotationLoad(*e, 12, profileBlock, seconds, false);
+        std::printf("turning head: median %.3f, 99.9%% %.3f, worst %.3f\n", t.median, t.p999, t.worst);
         std::filesystem::remove_all(dir);
         return 0;
     }
