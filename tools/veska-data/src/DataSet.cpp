@@ -99,6 +99,8 @@ std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<
 std::vector<int> parseRates(const std::string& text)
 {
     std::vector<int> rates;
+    if (!text.empty() && text.back() == ',')
+        throw DataSetException("invalid sample rate list \"" + text + "\"");
     std::stringstream in(text);
     std::string item;
     while (std::getline(in, item, ','))
