@@ -47,8 +47,9 @@ for i in "${!labels[@]}"; do
   else
     sox -n -r "$rate" -c 1 "$raw" synth 1 pinknoise fade 0.05 1 0.05
   fi
-  # Every channel: same rate and length, its sound at its own slot, -6 dBFS peak.
-  sox -V1 "$raw" -r "$rate" -c 1 -b 24 "$work/ch$i.wav" norm -6 pad "$start" "$total" trim 0 "$total"
+  # Every channel: same rate and length, its sound at its own slot, -12 dBFS peak (the
+  # binaural sum of a loudspeaker can be louder than its feed).
+  sox -V1 "$raw" -r "$rate" -c 1 -b 24 "$work/ch$i.wav" norm -12 pad "$start" "$total" trim 0 "$total"
   channels+=("$work/ch$i.wav")
 done
 

@@ -75,7 +75,11 @@ void checkOutputPath(const RenderOptions& options)
 fs::path temporaryPathFor(const std::string& outputPath)
 {
     const fs::path out(outputPath);
-    return out.parent_path() / ("." + out.filename().string() + ".partial-" + std::to_string(::getpid()));
+    std::string name = ".";
+    name += out.filename().string();
+    name += ".partial-";
+    name += std::to_string(::getpid());
+    return out.parent_path() / name;
 }
 
 // Removes the temporary file unless the render reached the rename.

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+using namespace quolt;
 using namespace quolt::mirova;
 using namespace quolt::mirova::offline;
 
