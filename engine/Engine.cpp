@@ -429,6 +429,8 @@ void Engine::setMasterGain(float gainDb) noexcept
 
 void Engine::setHeadRotation(float yaw, float pitch, float roll) noexcept
 {
+    if (!std::isfinite(yaw) || !std::isfinite(pitch) || !std::isfinite(roll))
+        return;  // a damaged tracker message keeps the current rotation
     px_pbrir_loader_set_head_rotation(r_->loader, {yaw, pitch, roll});
     try {
         selectIrs(false);

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace quolt::mirova::engine {
@@ -133,6 +135,21 @@ TEST(EngineHeadRotation, Yaw30MovesTheLoudspeakersAndTheRoomKey)
                    "right");
 }
 
+TEST(EngineHeadRotation, NonFiniteAnglesKeepTheCurrentRotation)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    engine.setHeadRotation(std::nanf(""), 0.0f, 0.0f);
+    engine.setHeadRotation(0.0f, INFINITY, 0.0f);
+    const std::size_t t0 = 4800;
+    const auto out = run(engine, 2, 512, 6000,
+                         [&](std::size_t ch, std::size_t i) { return ch == 0 && i == t0 ? 1.0f : 0.0f; });
+    const float g = gateOnset(48000);
+    const std::size_t s = t0 + 512 + 14;
+    expectImpulses(out.left,
+                   {{s + test::hrirLeftDelay(-30), g}, {s + test::kRoomDelayBase, test::kRoomImpulseGain * g}}, "left");
+}
+
 TEST(EngineHeadRotation, RotationAfterStartCrossFadesToTheNewIrs)
 {
     DataSet data({48000}, {48000});
@@ -232,6 +249,30 @@ TEST(EngineLevels, MetersReportInputAndOutputLevels)
     const auto out = engine.getOutputLevels();
     EXPECT_NEAR(out[0].peak, 20.0f * std::log10(0.5f * 0.435f), 1e-3f);
     EXPECT_EQ(out[1].peak, -150.0f);
+}
+
+// The editor reads the meters on its own thread while the audio thread writes them.
+TEST(EngineLevels, AnotherThreadReadsWholeLevelsWithoutLocks)
+{
+    DataSet data({48000}, {48000});
+    Engine engine(48000, 128, data.path(), test::stereoSetup(), test::kModel);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            auto levels = engine.getInputLevels();
+            const auto out = engine.getOutputLevels();
+            levels.insert(levels.end(), out.begin(), out.end());
+            for (const Level& l : levels)
+                if (!(l.rms >= -150.0f && l.rms <= 20.0f && l.peak >= -150.0f && l.peak <= 20.0f))
+                    ++bad;
+        }
+    });
+    run(engine, 2, 128, 48000, [](std::size_t ch, std::size_t i) { return ch == 0 ? 0.25f * std::sin(0.01f * i) : 0.0f; });
+    stop = true;
+    reader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(engine.getInputLevels()[0].peak, -13.0f);
 }
 
 TEST(EngineConstruction, FailuresRaiseTheirMessages)
