@@ -145,10 +145,8 @@ void addDistinct(std::vector<px_loaded_ir>& found, const px_loaded_ir& ir)
 {
     if (ir.result != 0)
         return;
-    for (const auto& f : found)
-        if (f.ir.left == ir.ir.left)
-            return;
-    found.push_back(ir);
+    if (std::none_of(found.begin(), found.end(), [&](const px_loaded_ir& f) { return f.ir.left == ir.ir.left; }))
+        found.push_back(ir);
 }
 
 }  // namespace
@@ -304,19 +302,17 @@ void Engine::prepareIrs()
     const int n = static_cast<int>(blockSize_);
     std::size_t budget = kPreparedBudgetBytes;
 
-    // Direct IRs of every grid point that a turn of the head (yaw) reaches:
-    // the grid rows of the loudspeakers' elevations.
+    // Direct IRs of every grid point that a turn of the head (yaw, in whole
+    // degrees) selects, found through the same rotation as at run time.
     const auto directCapacity = static_cast<std::size_t>(0.072 * sampleRate_);
     std::vector<px_loaded_ir> direct;
-    std::vector<int> elevations;
-    for (const Speaker& s : speakers_) {
-        const int e = s.isLfe ? -30 : s.elevation;
-        if (std::find(elevations.begin(), elevations.end(), e) == elevations.end())
-            elevations.push_back(e);
+    for (int yaw = -180; yaw < 180; ++yaw) {
+        px_pbrir_loader_set_head_rotation(r_->loader, {static_cast<float>(yaw), 0.0f, 0.0f});
+        for (const Speaker& s : speakers_)
+            addDistinct(direct, s.isLfe ? px_pbrir_loader_get_lfe_direct(r_->loader)
+                                        : px_pbrir_loader_get_direct(r_->loader, {s.azimuth, s.elevation}));
     }
-    for (int e : elevations)
-        for (int a = -180; a <= 180; ++a)
-            addDistinct(direct, px_pbrir_loader_get_direct_at(r_->loader, static_cast<float>(a), static_cast<float>(e)));
+    px_pbrir_loader_set_head_rotation(r_->loader, {0.0f, 0.0f, 0.0f});
     const std::size_t directBytes = direct.size() * 2 * preparedBytes(directCapacity);
     if (directBytes <= budget) {
         r_->preparedDirect = preparePairs(direct, n, static_cast<int>(directCapacity));
