@@ -2,7 +2,8 @@
 // 24 with 17856-sample IRs, 2 with 4944-sample IRs; 48 kHz; decaying-noise IRs from a fixed
 // seed) through Manager (automatic mode), CrossfadedManager and zita-convolver, all in the
 // same run, the process pinned to one core. Each benchmark iteration renders one second of
-// audio, so the process CPU time per iteration is CPU-seconds per audio second. Afterwards the
+// audio, so the process CPU time per iteration is CPU-seconds per audio second; with
+// --benchmark_repetitions the least repetition is tabulated. Afterwards the
 // load per callback over the cycles of the time-distributed tail (modes 2 and 3) is printed.
 
 #include <sched.h>
@@ -128,6 +129,32 @@ void oursCrossfaded(benchmark::State& state)
             }
 }
 
+// Two managers over a coupled factory that both process every block: the pair as it would run
+// without CrossfadedManager's idle-manager shortcut (the saving it brings is the difference).
+void fullPair(benchmark::State& state)
+{
+    setFlushToZero();
+    const int b = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Manager>> managers;
+    for (const auto& ir : irs()) {
+        auto factory = std::make_shared<CoupledConvolutionFactory>(b, 2);
+        for (int m = 0; m < 2; ++m) {
+            managers.push_back(std::make_unique<Manager>(b, static_cast<int>(ir.size()), Mode::Automatic, factory));
+            managers.back()->setIr(Channel(const_cast<float*>(ir.data()), ir.size()));
+        }
+    }
+    Input input(b);
+    std::vector<float> out(b);
+    const int calls = kSampleRate / b;
+    for (auto _ : state)
+        for (int call = 0; call < calls; ++call)
+            for (std::size_t c = 0; c < managers.size(); ++c) {
+                managers[c]->process(Channel(const_cast<float*>(input.block(int(c / 2), call)), b),
+                                     Channel(out.data(), b));
+                benchmark::DoNotOptimize(out.data());
+            }
+}
+
 void zita(benchmark::State& state)
 {
     setFlushToZero(); // the worker threads take the floating-point mode of start_process()'s caller
@@ -173,8 +200,12 @@ public:
                 std::string name = run.benchmark_name();
                 if (const auto suffix = name.find("/process_time"); suffix != std::string::npos)
                     name.erase(suffix);
-                // Reported in the benchmark's unit (ms) per iteration of one audio second.
-                seconds[name] = run.GetAdjustedCPUTime() * 1e-3;
+                // Reported in the benchmark's unit (ms) per iteration of one audio second. The
+                // least of the repetitions: the machine's other load only ever adds time.
+                const double value = run.GetAdjustedCPUTime() * 1e-3;
+                auto [it, inserted] = seconds.emplace(name, value);
+                if (!inserted)
+                    it->second = std::min(it->second, value);
             }
     }
     std::map<std::string, double> seconds;
@@ -239,6 +270,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("ours_manager", ours)->Arg(b)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ours_crossfaded", oursCrossfaded)
             ->Arg(b)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("full_pair", fullPair)
+            ->Arg(b)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
         for (int maxpart : maxparts)
             benchmark::RegisterBenchmark("zita", zita)
                 ->Args({b, maxpart})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -252,8 +285,8 @@ int main(int argc, char** argv)
         return it == reporter.seconds.end() ? 0.0 : it->second;
     };
     std::printf("\nCPU-seconds per second of audio, 50 convolutions, one core (zita: best maxpart of 1024..8192)\n");
-    std::printf("%6s %12s %12s %12s %8s %14s %14s\n", "B", "Manager", "Crossfaded", "zita", "maxpart",
-                "Manager/zita", "Crossfaded/zita");
+    std::printf("%6s %12s %12s %12s %12s %8s %14s %16s\n", "B", "Manager", "Crossfaded", "full pair", "zita",
+                "maxpart", "Manager/zita", "Crossfaded/zita");
     for (int b : blockSizes) {
         double best = 0.0;
         int bestPart = 0;
@@ -266,8 +299,9 @@ int main(int argc, char** argv)
         }
         const double m = get("ours_manager/" + std::to_string(b));
         const double x = get("ours_crossfaded/" + std::to_string(b));
-        std::printf("%6d %12.4f %12.4f %12.4f %8d %14.2f %14.2f\n", b, m, x, best, bestPart, best > 0 ? m / best : 0.0,
-                    best > 0 ? x / best : 0.0);
+        const double p = get("full_pair/" + std::to_string(b));
+        std::printf("%6d %12.4f %12.4f %12.4f %12.4f %8d %14.2f %16.2f\n", b, m, x, p, best, bestPart,
+                    best > 0 ? m / best : 0.0, best > 0 ? x / best : 0.0);
     }
     std::printf("\nLoad per callback, 50 managers with 17856-sample IRs (microseconds, wall clock)\n");
     std::printf("%6s %8s %14s %16s %10s\n", "B", "mode", "median call", "slowest phase", "ratio");

@@ -76,9 +76,15 @@ TEST(Decimator, StandardAndVectorImplementationsAgree)
 {
     if (!quolt::pexa::hasSSESupport)
         GTEST_SKIP() << "no SSE on this processor";
-    using Stage = void (IDecimator::*)(ComplexBuffer&, std::size_t) const;
-    const Stage stages[] = {&IDecimator::forwardRadix4, &IDecimator::inverseRadix4, &IDecimator::realForwardRadix4,
-                            &IDecimator::realInverseRadix4};
+    // Stage st of a decimator on one part: forward, inverse, real forward, real inverse.
+    const auto runStage = [](const IDecimator& d, std::size_t st, ComplexBuffer& buffer, std::size_t part) {
+        switch (st) {
+        case 0: d.forwardRadix4(buffer, part); break;
+        case 1: d.inverseRadix4(buffer, part); break;
+        case 2: d.realForwardRadix4(buffer, part); break;
+        default: d.realInverseRadix4(buffer, part); break;
+        }
+    };
     for (const Shape s : {Shape{64, 4}, Shape{1024, 16}, Shape{4096, 4}, Shape{256, 1}}) {
         DecimatorStandard standard(s.n, s.parts);
         DecimatorSSE vector(s.n, s.parts);
@@ -87,8 +93,8 @@ TEST(Decimator, StandardAndVectorImplementationsAgree)
             fillRandom(a, 3 + st, st == 2);
             b.copy(a, s.n);
             for (std::size_t p = 0; p < s.parts; ++p) {
-                (standard.*stages[st])(a, p);
-                (vector.*stages[st])(b, p);
+                runStage(standard, st, a, p);
+                runStage(vector, st, b, p);
             }
             for (std::size_t i = 0; i < s.n; ++i) {
                 ASSERT_NEAR(a.getRealAt(i), b.getRealAt(i), 1e-6f) << "stage " << st << " bin " << i;
