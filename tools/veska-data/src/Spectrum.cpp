@@ -21,9 +21,25 @@ struct Plans
     fftw_plan inverse = nullptr;
 };
 
-// FFTW planning is not thread-safe; execution of a finished plan on other buffers is.
-std::mutex planMutex;
-std::map<size_t, Plans> planCache;
+// FFTW planning is not thread-safe; execution of a finished plan on other buffers is. Plans live
+// until the process ends.
+struct PlanCache
+{
+    std::mutex mutex;
+    std::map<size_t, Plans> plans;
+
+    ~PlanCache()
+    {
+        for (auto& [size, p] : plans)
+        {
+            fftw_destroy_plan(p.forward);
+            fftw_destroy_plan(p.inverse);
+        }
+        fftw_cleanup();
+    }
+};
+
+PlanCache planCache;
 
 struct FftwFree
 {
@@ -43,9 +59,9 @@ const Plans& plansFor(size_t n)
 {
     if (n < 2)
         throw std::invalid_argument("FFT size below 2");
-    std::lock_guard lock(planMutex);
-    auto found = planCache.find(n);
-    if (found != planCache.end())
+    std::lock_guard lock(planCache.mutex);
+    auto found = planCache.plans.find(n);
+    if (found != planCache.plans.end())
         return found->second;
     auto real = fftwArray<double>(n);
     auto bins = fftwArray<fftw_complex>(n / 2 + 1);
@@ -54,7 +70,7 @@ const Plans& plansFor(size_t n)
     plans.inverse = fftw_plan_dft_c2r_1d(static_cast<int>(n), bins.get(), real.get(), FFTW_ESTIMATE);
     if (plans.forward == nullptr || plans.inverse == nullptr)
         throw std::runtime_error("FFT planning failed");
-    return planCache.emplace(n, plans).first->second;
+    return planCache.plans.emplace(n, plans).first->second;
 }
 
 }  // namespace
