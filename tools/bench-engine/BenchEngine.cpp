@@ -195,7 +195,9 @@ struct BlockTimes {
 // every 10 ms of audio. Random: jumps of yaw, pitch and roll, so every rotation
 // selects new IRs for every loudspeaker. Otherwise a turning head: yaw swinging
 // +-90 degrees at 0.5 Hz.
-BlockTimes rotationLoad(engine::IEngine& e, std::size_t count, std::size_t block, double seconds, bool random)
+enum class Motion { None, Turning, Random };
+
+BlockTimes rotationLoad(engine::IEngine& e, std::size_t count, std::size_t block, double seconds, Motion motion)
 {
     Input in(count, block);
     std::mt19937 rng(99);
@@ -207,8 +209,8 @@ BlockTimes rotationLoad(engine::IEngine& e, std::size_t count, std::size_t block
     for (std::size_t i = 0; i < calls; ++i) {
         in.refill(i);
         const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        while (position >= nextRotation) {
-            if (random)
+        while (motion != Motion::None && position >= nextRotation) {
+            if (motion == Motion::Random)
                 e.setHeadRotation(yaw(rng), tilt(rng), tilt(rng));
             else
                 e.setHeadRotation(90.0f * std::sin(3.14159265f * static_cast<float>(nextRotation) / kRate), 0.0f, 0.0f);
@@ -379,7 +381,7 @@ int main(int argc, char** argv)
         auto e = engine::createEngine(kRate, profileBlock, path, all["7.1.4"], "Bench Phones");
         std::printf("7.1.4, B = %zu: %.4f\n", profileBlock, engineLoad(*e, 12, profileBlock, seconds));
         std::printf("our 50 convolutions, B = %zu: %.4f\n", profileBlock, ownConvolutionLoad(profileBlock, seconds));
-        const BlockTimes t = rotationLoad(*e, 12, profileBlock, seconds, false);
+        const BlockTimes t = rotationLoad(*e, 12, profileBlock, seconds, Motion::Turning);
         std::printf("turning head: median %.3f, 99.9%% %.3f, worst %.3f\n", t.median, t.p999, t.worst);
         std::filesystem::remove_all(dir);
         return 0;
@@ -410,14 +412,18 @@ int main(int argc, char** argv)
     }
 
     std::printf("\n7.1.4 with a new head rotation every 10 ms: block time / block period\n");
-    std::printf("%-6s %27s   %27s\n", "", "turning head (yaw +-90, 0.5 Hz)", "random yaw/pitch/roll jumps");
-    std::printf("%-6s %9s %9s %9s   %9s %9s %9s\n", "B", "median", "99.9%", "worst", "median", "99.9%", "worst");
+    std::printf("%-6s %29s | %29s | %29s\n", "", "no rotation (machine jitter)", "turning head (yaw +-90, 0.5 Hz)",
+                "random yaw/pitch/roll jumps");
+    std::printf("%-6s", "B");
+    for (int i = 0; i < 3; ++i)
+        std::printf(" %9s %9s %9s%s", "median", "99.9%", "worst", i < 2 ? " |" : "\n");
     for (std::size_t block : kBlocks) {
         auto e = engine::createEngine(kRate, block, path, all["7.1.4"], "Bench Phones");
-        const BlockTimes t = rotationLoad(*e, 12, block, seconds, false);
-        const BlockTimes r = rotationLoad(*e, 12, block, seconds, true);
-        std::printf("%-6zu %9.3f %9.3f %9.3f   %9.3f %9.3f %9.3f\n", block, t.median, t.p999, t.worst, r.median,
-                    r.p999, r.worst);
+        std::printf("%-6zu", block);
+        for (Motion m : {Motion::None, Motion::Turning, Motion::Random}) {
+            const BlockTimes t = rotationLoad(*e, 12, block, seconds, m);
+            std::printf(" %9.3f %9.3f %9.3f%s", t.median, t.p999, t.worst, m != Motion::Random ? " |" : "\n");
+        }
     }
 
     std::printf("\nBuilding a 7.1.4 engine at 48 kHz (best of 3)\n");
