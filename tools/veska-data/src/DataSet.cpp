@@ -58,8 +58,16 @@ template <typename Record, typename Save>
 BuiltFile saveAtomically(const Record& record, const std::string& path, Save save)
 {
     const std::string partial = path + ".partial";
-    save(record, partial);
     std::error_code error;
+    try
+    {
+        save(record, partial);
+    }
+    catch (...)
+    {
+        fs::remove(partial, error);
+        throw;
+    }
     fs::rename(partial, path, error);
     if (error)
     {
