@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 namespace quolt::mirova::offline {
@@ -89,8 +90,12 @@ long long AudioFileReader::read(float* const* channels, long long frames)
         if (got <= 0)
             break;
         for (sf_count_t f = 0; f < got; ++f)
-            for (int c = 0; c < count; ++c)
-                channels[c][done + f] = interleaved_[static_cast<size_t>(f * count + c)];
+            for (int c = 0; c < count; ++c) {
+                const float x = interleaved_[static_cast<size_t>(f * count + c)];
+                const bool finite = std::isfinite(x);
+                nonFinite_ += !finite;
+                channels[c][done + f] = finite ? x : 0.0f;
+            }
         done += got;
         if (got < want)
             break;

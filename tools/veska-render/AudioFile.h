@@ -32,14 +32,20 @@ public:
     const AudioFileInfo& info() const { return info_; }
 
     // Reads up to `frames` frames into channels[0 … channels-1]; returns the frames read
-    // (0 at the end). Samples are float, full scale ±1.
+    // (0 at the end). Samples are float, full scale ±1. Samples that are not finite (float
+    // files can hold NaN or infinity) are read as 0: one of them would otherwise stay in the
+    // convolution history and spoil everything after it.
     long long read(float* const* channels, long long frames);
+
+    // Samples read as 0 because they were not finite.
+    long long nonFiniteSamples() const { return nonFinite_; }
 
 private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
     AudioFileInfo info_;
     std::vector<float> interleaved_;
+    long long nonFinite_ = 0;
 };
 
 enum class SampleFormat { Pcm24, Float32 };

@@ -174,6 +174,9 @@ int render(const RenderOptions& options, const CommandContext& context)
         [&](long long frames) { progress.update(frames); }, context.cancel);
     progress.finish();
     writer.close();
+    if (reader.nonFiniteSamples() > 0)
+        context.err << "veska-render: warning: " << options.inputPath << " holds " << reader.nonFiniteSamples()
+                    << " samples that are not numbers (NaN or infinity); they were rendered as silence\n";
     const auto renderEnded = std::chrono::steady_clock::now();
 
     std::error_code error;

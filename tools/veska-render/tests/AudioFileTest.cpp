@@ -78,6 +78,23 @@ TEST(AudioFile, TwentyFourBitOutputClipsInsteadOfWrapping)
     EXPECT_LT(back[1], -0.99f);
 }
 
+TEST(AudioFile, SamplesThatAreNotNumbersAreReadAsSilence)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "nan.wav").string();
+    std::vector<float> samples = {0.5f, NAN, INFINITY, -INFINITY, -0.5f};
+    const float* mono[1] = {samples.data()};
+    AudioFileWriter writer(path, path, 48000, 1, SampleFormat::Float32);
+    writer.write(mono, 5);
+    writer.close();
+    AudioFileReader reader(path);
+    float back[5];
+    float* out[1] = {back};
+    ASSERT_EQ(reader.read(out, 5), 5);
+    EXPECT_EQ(std::vector<float>(back, back + 5), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, -0.5f}));
+    EXPECT_EQ(reader.nonFiniteSamples(), 3);
+}
+
 TEST(AudioFile, UnreadableAndUnwritableFilesGiveClearErrors)
 {
     TempDir dir;
