@@ -1,6 +1,6 @@
 #include "plugin/Processor.h"
 
-#include "engine/setups/SpeakerSetupTexts.h"
+#include "plugin/HostSetupText.h"
 #include "plugin/ParameterLayout.h"
 
 #include <algorithm>
@@ -29,20 +29,11 @@ int latencyForBlockSize(int samplesPerBlock)
 
 }
 
-std::string_view selectSpeakerSetupText(const juce::PluginHostType& host)
-{
-    if (host.isGarageBand() || host.isLogic() || host.isMainStage())
-        return resources::speaker_setups_logic_yml;
-    if (host.isReaper())
-        return resources::speaker_setups_reaper_yml;
-    return resources::speaker_setups_yml;
-}
-
 Processor::Processor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      speakerSetups(engine::parseSpeakerSetups(std::string(selectSpeakerSetupText(juce::PluginHostType())))),
+      speakerSetups(engine::parseSpeakerSetups(std::string(selectSpeakerSetupText(juce::PluginHostType().type)))),
       setupDisplayNames(makeSetupDisplayNames(speakerSetups)),
       hpcModels(availableHpcModels()),
       specSet(setupDisplayNames, hpcModels),

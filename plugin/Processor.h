@@ -70,8 +70,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Processor)
 };
 
-// The embedded setup text for the running host: the Logic order under GarageBand, Logic Pro and
-// MainStage, the REAPER order under REAPER, the default order elsewhere.
-std::string_view selectSpeakerSetupText(const juce::PluginHostType& host);
-
 }
