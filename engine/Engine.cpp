@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/EngineExceptions.h"
+#include "engine/IrPreparer.h"
 #include "engine/render/Channels.h"
 #include "engine/render/DownMix.h"
 #include "engine/render/HpcProcessor.h"
@@ -94,13 +95,6 @@ void evaluateDatFileLoadResult(int result)
     }
 }
 
-// An IR pair transformed at build time, found again by its data pointer.
-struct PreparedPair {
-    const float* data = nullptr;
-    px_prepared_ir* left = nullptr;
-    px_prepared_ir* right = nullptr;
-};
-
 namespace {
 
 // Estimated spectra memory of one prepared IR of this capacity (two
@@ -108,37 +102,6 @@ namespace {
 std::size_t preparedBytes(std::size_t capacity)
 {
     return 16 * capacity;
-}
-
-// Transforms every distinct pair of `found` and returns them sorted by data pointer.
-std::vector<PreparedPair> preparePairs(const std::vector<px_loaded_ir>& found, int blockSize, int capacity)
-{
-    std::vector<PreparedPair> pairs;
-    try {
-        for (const px_loaded_ir& ir : found) {
-            PreparedPair pair{ir.ir.left, nullptr, nullptr};
-            pair.left = px_prepared_ir_create(blockSize, capacity, ir.ir.left, ir.length);
-            pair.right = px_prepared_ir_create(blockSize, capacity, ir.ir.right, ir.length);
-            pairs.push_back(pair);
-            if (pair.left == nullptr || pair.right == nullptr)
-                throw std::bad_alloc();
-        }
-    } catch (...) {
-        for (auto& p : pairs) {
-            px_prepared_ir_destroy(p.left);
-            px_prepared_ir_destroy(p.right);
-        }
-        throw;
-    }
-    std::sort(pairs.begin(), pairs.end(), [](const PreparedPair& a, const PreparedPair& b) { return a.data < b.data; });
-    return pairs;
-}
-
-const PreparedPair* findPair(const std::vector<PreparedPair>& pairs, const float* data) noexcept
-{
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), data,
-                                     [](const PreparedPair& p, const float* d) { return p.data < d; });
-    return it != pairs.end() && it->data == data ? &*it : nullptr;
 }
 
 void addDistinct(std::vector<px_loaded_ir>& found, const px_loaded_ir& ir)
@@ -170,16 +133,11 @@ struct Engine::Resources {
     std::vector<px_rms_detector_handle> inputRms;
     px_peak_detector_handle outputPeaks[2] = {nullptr, nullptr};
     px_rms_detector_handle outputRms[2] = {nullptr, nullptr};
-    std::vector<PreparedPair> preparedDirect;  // sorted by data pointer
-    std::vector<PreparedPair> preparedRoom;
+    std::unique_ptr<IrPreparer> preparer;  // reads the loader's IRs: released first
 
     ~Resources()
     {
-        for (auto* pairs : {&preparedDirect, &preparedRoom})
-            for (auto& p : *pairs) {
-                px_prepared_ir_destroy(p.left);
-                px_prepared_ir_destroy(p.right);
-            }
+        preparer.reset();
         for (auto* p : inputPeaks)
             px_peak_detector_destroy(p);
         for (auto* p : inputRms)
@@ -258,7 +216,8 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
         throw std::bad_alloc();
 
     // 5. IRs for head rotation (0, 0, 0). The IRs that turning the head can
-    //    select are transformed first, so rotations mostly hand spectra over.
+    //    select are listed here and transformed in the background (started
+    //    once the engine is complete), so rotations mostly hand spectra over.
     prepareIrs();
     selectIrs(true);
 
@@ -293,13 +252,14 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
         r_->outputPeaks[c] = px_peak_detector_create(peakHold_);
         r_->outputRms[c] = px_rms_detector_create(rmsWindow_);
     }
+    r_->preparer->start();
 }
 
 Engine::~Engine() = default;
 
 void Engine::prepareIrs()
 {
-    const int n = static_cast<int>(blockSize_);
+    std::vector<IrPreparer::Request> requests;
     std::size_t budget = kPreparedBudgetBytes;
 
     // Direct IRs of every grid point that a turn of the head (yaw, in whole
@@ -315,7 +275,8 @@ void Engine::prepareIrs()
     px_pbrir_loader_set_head_rotation(r_->loader, {0.0f, 0.0f, 0.0f});
     const std::size_t directBytes = direct.size() * 2 * preparedBytes(directCapacity);
     if (directBytes <= budget) {
-        r_->preparedDirect = preparePairs(direct, n, static_cast<int>(directCapacity));
+        for (const auto& ir : direct)
+            requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(directCapacity)});
         budget -= directBytes;
     }
 
@@ -326,7 +287,15 @@ void Engine::prepareIrs()
         for (const Speaker& s : speakers_)
             addDistinct(room, px_pbrir_loader_get_room_for_orientation(r_->loader, {s.azimuth, s.elevation}, s.isLfe, key));
     if (room.size() * 2 * preparedBytes(roomCapacity) <= budget)
-        r_->preparedRoom = preparePairs(room, n, static_cast<int>(roomCapacity));
+        for (const auto& ir : room)
+            requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(roomCapacity)});
+
+    r_->preparer = std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests);
+}
+
+bool Engine::waitForPreparedIrs(std::chrono::milliseconds timeout) const
+{
+    return r_->preparer == nullptr || r_->preparer->waitUntilDone(timeout);
 }
 
 void Engine::selectIrs(bool raiseOnFailure)
@@ -345,15 +314,18 @@ void Engine::selectIrs(bool raiseOnFailure)
         // cross-fade between identical IRs; skip that work.
         HandedOver& last = handedOver_[i];
         if (sel.direct.ir.left != last.direct) {
-            const PreparedPair* prepared = findPair(r_->preparedDirect, sel.direct.ir.left);
-            if (prepared == nullptr ||
-                !px_channels_update_direct_prepared_ir(r_->bank, i, prepared->left, prepared->right))
+            const px_prepared_ir* left = nullptr;
+            const px_prepared_ir* right = nullptr;
+            if (!r_->preparer->find(sel.direct.ir.left, left, right) ||
+                !px_channels_update_direct_prepared_ir(r_->bank, i, left, right))
                 px_channels_update_direct_ir(r_->bank, i, sel.direct.ir, sel.direct.length);
             last.direct = sel.direct.ir.left;
         }
         if (sel.room.ir.left != last.room) {
-            const PreparedPair* prepared = findPair(r_->preparedRoom, sel.room.ir.left);
-            if (prepared == nullptr || !px_channels_update_room_prepared_ir(r_->bank, i, prepared->left, prepared->right))
+            const px_prepared_ir* left = nullptr;
+            const px_prepared_ir* right = nullptr;
+            if (!r_->preparer->find(sel.room.ir.left, left, right) ||
+                !px_channels_update_room_prepared_ir(r_->bank, i, left, right))
                 px_channels_update_room_ir(r_->bank, i, sel.room.ir, sel.room.length);
             last.room = sel.room.ir.left;
         }

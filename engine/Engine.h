@@ -10,6 +10,7 @@
 #include "engine/setups/SpeakerSetups.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,10 @@ public:
     void setItuDownMixEnabled(bool enabled) noexcept override;
 
     void process(float** channels, unsigned long numSamples, bool bypass) noexcept override;
+
+    // Waits until the IRs that head rotations can select are transformed
+    // (they are prepared in the background after construction).
+    bool waitForPreparedIrs(std::chrono::milliseconds timeout) const;
 
     int getSampleRate() const noexcept { return sampleRate_; }
     unsigned long getBlockSize() const noexcept { return blockSize_; }

@@ -154,6 +154,7 @@ TEST(EngineHeadRotation, RotationAfterStartCrossFadesToTheNewIrs)
 {
     DataSet data({48000}, {48000});
     Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    ASSERT_TRUE(engine.waitForPreparedIrs(std::chrono::seconds(60)));  // rotations hand over ready spectra
     const std::size_t t0 = 9600;
     const auto out = run(
         engine, 2, 512, 12000, [&](std::size_t ch, std::size_t i) { return ch == 0 && i == t0 ? 1.0f : 0.0f; },

@@ -316,16 +316,30 @@ double zitaLoad(std::size_t block, double seconds)
 }
 #endif
 
-double buildSeconds(const core::Path& path, const std::vector<engine::Speaker>& speakers, const std::string& model,
-                    std::size_t block, int repeats)
+struct BuildTimes {
+    double build;       // until the engine can process
+    double background;  // until the rotation IRs are prepared as well
+};
+
+BuildTimes buildSeconds(const core::Path& path, const std::vector<engine::Speaker>& speakers, const std::string& model,
+                        std::size_t block, int repeats)
 {
-    double best = 1e9;
+    BuildTimes best{1e9, 1e9};
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         auto e = engine::createEngine(kRate, block, path, speakers, model);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double built = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        static_cast<engine::Engine&>(*e).waitForPreparedIrs(std::chrono::minutes(10));
+        const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = {std::min(best.build, built), std::min(best.background, all)};
     }
     return best;
+}
+
+void printBuild(const char* what, std::size_t block, const BuildTimes& t)
+{
+    std::printf("  %s, B = %zu: %.3f s to process, %.3f s until the rotation IRs are prepared too\n", what, block,
+                t.build, t.background);
 }
 
 }  // namespace
@@ -360,8 +374,7 @@ int main(int argc, char** argv)
             px_available_pbrir_bundle_destroy(bundle);
         }
         for (std::size_t block : {std::size_t{128}, std::size_t{512}})
-            std::printf("7.1.4 from %s (model %s), B = %zu: %.3f s\n", dataDir.c_str(), models.front().c_str(), block,
-                        buildSeconds(data, setups()["7.1.4"], models.front(), block, 3));
+            printBuild(dataDir.c_str(), block, buildSeconds(data, setups()["7.1.4"], models.front(), block, 3));
         return 0;
     }
 
@@ -379,6 +392,7 @@ int main(int argc, char** argv)
     auto all = setups();
     if (profileBlock != 0) {  // one case, for a profiler
         auto e = engine::createEngine(kRate, profileBlock, path, all["7.1.4"], "Bench Phones");
+        static_cast<engine::Engine&>(*e).waitForPreparedIrs(std::chrono::minutes(10));
         std::printf("7.1.4, B = %zu: %.4f\n", profileBlock, engineLoad(*e, 12, profileBlock, seconds));
         std::printf("our 50 convolutions, B = %zu: %.4f\n", profileBlock, ownConvolutionLoad(profileBlock, seconds));
         const BlockTimes t = rotationLoad(*e, 12, profileBlock, seconds, Motion::Turning);
@@ -419,6 +433,7 @@ int main(int argc, char** argv)
         std::printf(" %9s %9s %9s%s", "median", "99.9%", "worst", i < 2 ? " |" : "\n");
     for (std::size_t block : kBlocks) {
         auto e = engine::createEngine(kRate, block, path, all["7.1.4"], "Bench Phones");
+        static_cast<engine::Engine&>(*e).waitForPreparedIrs(std::chrono::minutes(10));
         std::printf("%-6zu", block);
         for (Motion m : {Motion::None, Motion::Turning, Motion::Random}) {
             const BlockTimes t = rotationLoad(*e, 12, block, seconds, m);
@@ -428,13 +443,13 @@ int main(int argc, char** argv)
 
     std::printf("\nBuilding a 7.1.4 engine at 48 kHz (best of 3)\n");
     for (std::size_t block : {std::size_t{128}, std::size_t{512}})
-        std::printf("  synthetic data set, B = %zu: %.3f s\n", block, buildSeconds(path, all["7.1.4"], "Bench Phones", block, 3));
+        printBuild("synthetic data set", block, buildSeconds(path, all["7.1.4"], "Bench Phones", block, 3));
     if (!dataDir.empty()) {
         const core::Path data(dataDir);
         try {
             const auto models = engine::getAvailableHpcModels(data);
             if (!models.empty())
-                std::printf("  %s, B = 512: %.3f s\n", dataDir.c_str(), buildSeconds(data, all["7.1.4"], models.front(), 512, 3));
+                printBuild(dataDir.c_str(), 512, buildSeconds(data, all["7.1.4"], models.front(), 512, 3));
         } catch (const std::exception& e) {
             std::printf("  %s: %s\n", dataDir.c_str(), e.what());
         }

@@ -1,0 +1,63 @@
+#pragma once
+// Transforms the IRs that head rotations can select on a background thread,
+// once an engine is built, so that a rotation hands ready spectra to the
+// cross-faded convolvers instead of transforming on the audio thread.
+// Until an IR is ready the caller falls back to handing over the samples.
+//
+// Threads: construct, start and destroy on the engine's owner thread; find()
+// runs on the audio thread (lock-free, no allocation). The worker allocates.
+
+#include "engine/render/PreparedIr.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace quolt::mirova::engine {
+
+class IrPreparer {
+public:
+    struct Request {
+        const float* left;   // identifies the IR: the data pointer of its left channel
+        const float* right;
+        std::size_t length;
+        int capacity;        // of the convolvers it is meant for
+    };
+
+    // Requests are prepared in the given order; duplicates are dropped.
+    IrPreparer(int blockSize, const std::vector<Request>& requests);
+    ~IrPreparer();
+
+    IrPreparer(const IrPreparer&) = delete;
+    IrPreparer& operator=(const IrPreparer&) = delete;
+
+    void start();
+    // Audio thread. True with both spectra when the IR is ready.
+    bool find(const float* left, const px_prepared_ir*& l, const px_prepared_ir*& r) const noexcept;
+    // Waits until every IR is prepared (or the timeout passes); true when done.
+    bool waitUntilDone(std::chrono::milliseconds timeout) const;
+    std::size_t size() const noexcept { return count_; }
+
+private:
+    struct Slot {
+        Request request{};
+        px_prepared_ir* left = nullptr;
+        px_prepared_ir* right = nullptr;
+        std::atomic<bool> ready{false};
+    };
+
+    void run() noexcept;
+
+    int blockSize_;
+    std::size_t count_ = 0;
+    std::unique_ptr<Slot[]> slots_;      // sorted by left pointer
+    std::vector<std::size_t> order_;     // work order
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    std::thread worker_;
+};
+
+}  // namespace quolt::mirova::engine
