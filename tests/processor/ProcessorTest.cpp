@@ -1,0 +1,355 @@
+// The processor with its engine life cycle, saved state, preferences and OSC head tracking, driven
+// the way a host drives it, over a small data set.
+
+#include "plugin/Processor.h"
+
+#include "core/tests/AllocationCounter.h"
+#include "engine/Engine.h"
+#include "services/host/Factory.h"
+#include "tests/processor/TestData.h"
+#include "vellserial/path/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+using namespace quolt::mirova;
+
+namespace {
+
+// One data set and one preferences folder for the whole run: the preference handler is process-wide
+// and reads its location once.
+struct Environment : testing::Environment {
+    void SetUp() override
+    {
+        data = std::make_unique<test::TestData>(std::vector<int>{48000});
+        config = data->directory() / "config";
+        setenv("VESKA_DATA_DIR", data->directory().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    }
+    void TearDown() override { data.reset(); }
+    std::unique_ptr<test::TestData> data;
+    std::filesystem::path config;
+};
+
+Environment* environment = nullptr;
+
+const auto registered = testing::AddGlobalTestEnvironment(environment = new Environment);
+
+juce::AudioProcessor::BusesLayout layoutOf(const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(in);
+    layout.outputBuses.add(out);
+    return layout;
+}
+
+void setPlain(Processor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getAudioProcessorValueTreeState().getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+}
+
+float plain(Processor& processor, const char* id)
+{
+    return processor.getAudioProcessorValueTreeState().getRawParameterValue(id)->load();
+}
+
+int setupIndex(Processor& processor, const std::string& name)
+{
+    const auto& setups = processor.getSpeakerSetups();
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        if (setups[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void fillWithNoise(juce::AudioBuffer<float>& buffer, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (int c = 0; c < buffer.getNumChannels(); ++c) {
+        for (int s = 0; s < buffer.getNumSamples(); ++s) {
+            buffer.setSample(c, s, noise(random));
+        }
+    }
+}
+
+class ProcessorTest : public testing::Test {
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<Processor> processor = std::make_unique<Processor>();
+    juce::MidiBuffer midi;
+
+    // A 7.1.4 input with stereo output, so every setup can be fed.
+    void useTwelveInputs()
+    {
+        ASSERT_TRUE(processor->setBusesLayout(
+            layoutOf(juce::AudioChannelSet::create7point1point4(), juce::AudioChannelSet::stereo())));
+    }
+
+    // The engine applying the same initial values the processor queues.
+    std::unique_ptr<engine::IEngine> directEngine(const std::string& setup, float masterGainDb, float yaw)
+    {
+        const core::Path path(environment->data->directory().string());
+        const auto& speakers = processor->getSpeakerSetups().at(static_cast<std::size_t>(setupIndex(*processor, setup))).speakers;
+        auto engine = engine::createEngine(48000.0, 512, path, speakers, test::TestData::modelA);
+        for (unsigned long c = 0; c < 12; ++c) {
+            engine->setChannelState(c, engine::ChannelState::Active);
+        }
+        engine->setHpcFilterOn(true);
+        engine->setHpcLowshelfGain(0.0f);
+        engine->setHpcHighshelfGain(0.0f);
+        engine->setAmbience(0);
+        engine->setItdScaleFactor(100);
+        engine->setMasterGain(masterGainDb);
+        engine->setHeadRotation(0.0f, 0.0f, 0.0f);
+        engine->setLfe10DbGainEnabled(false);
+        engine->setItuDownMixEnabled(false);
+        if (yaw != 0.0f) {
+            engine->setHeadRotation(yaw, 0.0f, 0.0f);
+        }
+        return engine;
+    }
+};
+
+} // namespace
+
+TEST_F(ProcessorTest, RendersWhatTheEngineRendersDirectly)
+{
+    useTwelveInputs();
+    setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "7_1_4")));
+    setPlain(*processor, "master_gain", -6.0f);
+    processor->prepareToPlay(48000.0, 512);
+    ASSERT_TRUE(processor->isAudioConfigurationValid());
+    EXPECT_EQ(processor->getLatencySamples(), 512);
+    auto engine = directEngine("7_1_4", -6.0f, 0.0f);
+
+    float maxDifference = 0.0f;
+    float maxOutput = 0.0f;
+    for (int block = 0; block < 12; ++block) {
+        juce::AudioBuffer<float> buffer(12, 512);
+        fillWithNoise(buffer, static_cast<unsigned>(block));
+        juce::AudioBuffer<float> expected(buffer);
+        processor->processBlock(buffer, midi);
+        engine->process(const_cast<float**>(expected.getArrayOfWritePointers()), 512, false);
+        for (int c = 0; c < 2; ++c) {
+            for (int s = 0; s < 512; ++s) {
+                maxDifference = std::max(maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
+                maxOutput = std::max(maxOutput, std::abs(buffer.getSample(c, s)));
+            }
+        }
+        for (int c = 2; c < 12; ++c) {
+            EXPECT_EQ(buffer.getMagnitude(c, 0, 512), 0.0f);
+        }
+    }
+    EXPECT_GT(maxOutput, 0.01f);
+    EXPECT_LE(maxDifference, 1e-6f);
+}
+
+TEST_F(ProcessorTest, SavedStateComesBackInAFreshInstance)
+{
+    setPlain(*processor, "master_gain", -12.5f);
+    setPlain(*processor, "channel_4_state", 1.0f);
+    setPlain(*processor, "hpc_model", 1.0f);
+    setPlain(*processor, "yaw", -45.0f);
+    setPlain(*processor, "bypass_downmix", 1.0f);
+    processor->getHeadTracking().getOscReceiver().setPort(9555);
+    juce::MemoryBlock block;
+    processor->getStateInformation(block);
+    const auto* bytes = static_cast<const char*>(block.getData());
+    EXPECT_EQ(std::string(bytes, 4), "VC2!");
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), block.getSize() - 9);
+    EXPECT_EQ(bytes[block.getSize() - 1], 0);
+
+    Processor fresh;
+    fresh.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    for (const char* id : {"master_gain", "channel_4_state", "hpc_model", "yaw", "bypass_downmix", "setup", "ambience"}) {
+        EXPECT_FLOAT_EQ(plain(fresh, id), plain(*processor, id)) << id;
+    }
+    EXPECT_EQ(fresh.getHeadTracking().getOscReceiver().getPort(), 9555u);
+
+    // Blocks that are not states change nothing.
+    setPlain(fresh, "master_gain", -1.0f);
+    const char garbage[] = "VC2!\x10\x00\x00\x00not xml at all!!";
+    fresh.setStateInformation(garbage, sizeof(garbage));
+    fresh.setStateInformation(block.getData(), 8);
+    fresh.setStateInformation("ABCDEFGHIJKL", 12);
+    EXPECT_FLOAT_EQ(plain(fresh, "master_gain"), -1.0f);
+    EXPECT_EQ(fresh.getHeadTracking().getOscReceiver().getPort(), 9555u);
+}
+
+TEST_F(ProcessorTest, SetupNeedingMoreChannelsGivesSilenceWithoutRebuild)
+{
+    ASSERT_TRUE(processor->setBusesLayout(
+        layoutOf(juce::AudioChannelSet::create7point1(), juce::AudioChannelSet::stereo())));
+    processor->prepareToPlay(48000.0, 512);
+    const auto* analyzer = processor->getAnalyzer();
+    ASSERT_NE(analyzer, nullptr);
+    setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "7_1_4")));
+    EXPECT_FALSE(processor->isSpeakerSetupValid());
+    EXPECT_EQ(processor->getAnalyzer(), analyzer) << "no rebuild";
+    juce::AudioBuffer<float> buffer(8, 512);
+    fillWithNoise(buffer, 1);
+    processor->processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
+}
+
+TEST_F(ProcessorTest, VanishedRoomFileOnReloadPassesTheFirstTwoChannels)
+{
+    useTwelveInputs();
+    processor->prepareToPlay(48000.0, 512);
+    ASSERT_TRUE(processor->getEngineManager().isEngineLoaded());
+    const std::string pbrir = environment->data->pbrirFile(48000);
+    const std::string aside = pbrir + ".aside";
+    std::filesystem::rename(pbrir, aside);
+    setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
+    std::filesystem::rename(aside, pbrir);
+    EXPECT_FALSE(processor->getEngineManager().isEngineLoaded());
+
+    juce::AudioBuffer<float> buffer(12, 256);
+    fillWithNoise(buffer, 2);
+    const juce::AudioBuffer<float> input(buffer);
+    processor->processBlock(buffer, midi);
+    for (int s = 0; s < 256; ++s) {
+        ASSERT_EQ(buffer.getSample(0, s), input.getSample(0, s));
+        ASSERT_EQ(buffer.getSample(1, s), input.getSample(1, s));
+    }
+    EXPECT_EQ(buffer.getMagnitude(2, 0, 256), 0.0f);
+    buffer.makeCopyOf(input);
+    processor->processBlockBypassed(buffer, midi);
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(buffer.getMagnitude(c, 0, 256), input.getMagnitude(c, 0, 256));
+    }
+    // The next prepare builds again.
+    processor->prepareToPlay(48000.0, 512);
+    EXPECT_TRUE(processor->getEngineManager().isEngineLoaded());
+}
+
+TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
+{
+    useTwelveInputs();
+    processor->prepareToPlay(48000.0, 128);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::size_t allocations = 0;
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(12, 128);
+        juce::MidiBuffer noMidi;
+        quolt::mirova::core::test::AllocationCounter counter;
+        while (!stop.load()) {
+            fillWithNoise(buffer, 3);
+            processor->processBlock(buffer, noMidi);
+            blocks.fetch_add(1);
+        }
+        allocations = counter.count();
+    });
+    const int setups = static_cast<int>(processor->getSpeakerSetups().size());
+    const int changes = std::getenv("VESKA_QUICK") ? 100 : 1000;
+    for (int i = 0; i < changes; ++i) {
+        setPlain(*processor, "setup", static_cast<float>(i % setups));
+        setPlain(*processor, "master_gain", -static_cast<float>(i % 40));
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(processor->getEngineManager().isEngineLoaded());
+}
+
+TEST_F(ProcessorTest, PreferencesFileHoldsTheDefaults)
+{
+    const auto file = environment->config / "Veltran" / "VESKA" / "preferences.xml";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto xml = juce::parseXML(juce::File(file.string()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getNumChildElements(), 8);
+}
+
+namespace {
+
+// Runs the message loop on this thread (the plug-in is built without modal loops, so the loop's own
+// dispatcher is called directly) until done or the time-out.
+void pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (!done() && juce::Time::getMillisecondCounter() - start < static_cast<juce::uint32>(timeoutMs)) {
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) {
+            juce::Thread::sleep(2);
+        }
+    }
+}
+
+int freePort()
+{
+    juce::DatagramSocket probe(false);
+    probe.bindToPort(0);
+    return probe.getBoundPort();
+}
+
+int oscsend(int port, const std::string& arguments)
+{
+    const std::string command = "oscsend localhost " + std::to_string(port) + " /ypr " + arguments;
+    return std::system(command.c_str());
+}
+
+} // namespace
+
+TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
+{
+    if (std::system("command -v oscsend > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    }
+    setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "Stereo")));
+    processor->prepareToPlay(48000.0, 512);
+    auto& tracking = processor->getHeadTracking();
+    const int port = freePort();
+    tracking.getOscReceiver().setPort(static_cast<unsigned long>(port));
+    ASSERT_TRUE(tracking.getOscReceiver().connect()); // as the editor's port field does
+
+    // Integers and four floats are not head rotations.
+    ASSERT_EQ(oscsend(port, "iii 10 0 0"), 0);
+    ASSERT_EQ(oscsend(port, "ffff 10 0 0 0"), 0);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(tracking.getConnectionStateValue().get(), 0);
+
+    ASSERT_EQ(oscsend(port, "fff 30 0 0"), 0);
+    pumpUntil([&] { return tracking.getConnectionStateValue().get() == 1; }, 3000);
+    ASSERT_EQ(tracking.getConnectionStateValue().get(), 1);
+
+    auto turned = directEngine("Stereo", 0.0f, 30.0f);
+    float maxDifference = 0.0f;
+    for (int block = 0; block < 6; ++block) {
+        juce::AudioBuffer<float> buffer(2, 512);
+        fillWithNoise(buffer, static_cast<unsigned>(block + 10));
+        juce::AudioBuffer<float> expected(buffer);
+        processor->processBlock(buffer, midi);
+        turned->process(const_cast<float**>(expected.getArrayOfWritePointers()), 512, false);
+        for (int c = 0; c < 2; ++c) {
+            for (int s = 0; s < 512; ++s) {
+                maxDifference = std::max(maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
+            }
+        }
+    }
+    EXPECT_LE(maxDifference, 1e-6f) << "the engine renders the yaw-30 view";
+
+    // A second instance cannot take the port.
+    Processor second;
+    second.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
+    EXPECT_FALSE(second.getHeadTracking().getOscReceiver().connect());
+
+    // Five seconds of silence: back to "port available".
+    const auto lastMessage = juce::Time::getMillisecondCounter();
+    pumpUntil([&] { return tracking.getConnectionStateValue().get() == 0; }, 8000);
+    EXPECT_EQ(tracking.getConnectionStateValue().get(), 0);
+    EXPECT_GE(juce::Time::getMillisecondCounter() - lastMessage, 4800u);
+}
