@@ -54,24 +54,34 @@ std::size_t accumulateSse(float* accR, float* accI, const SplitComplex* x, const
     return k;
 }
 
-// Sixteen bins per step with fused multiply-adds.
-__attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
-                                                               const SplitComplex* h, std::size_t terms,
-                                                               std::size_t begin, std::size_t end)
+// A group of G terms over the whole bin range: the accumulator makes one round trip through L1 per
+// group, while only 4 * G arrays stream at a time (prefetch-friendly however many partitions
+// there are). Per bin the terms are still added in order t = 0, 1, ... with the same fused
+// operations, so the sums are bit-identical to a term-inner loop.
+template <std::size_t G>
+__attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR, float* accI, const SplitComplex* x,
+                                                                    const SplitComplex* h, std::size_t begin,
+                                                                    std::size_t end)
 {
+    const float* xr[G];
+    const float* xi[G];
+    const float* hr[G];
+    const float* hi[G];
+    for (std::size_t g = 0; g < G; ++g) {
+        xr[g] = x[g].realp;
+        xi[g] = x[g].imagp;
+        hr[g] = h[g].realp;
+        hi[g] = h[g].imagp;
+    }
     std::size_t k = begin;
     for (; k + 16 <= end; k += 16) {
         __m256 r0 = _mm256_loadu_ps(accR + k), r1 = _mm256_loadu_ps(accR + k + 8);
         __m256 i0 = _mm256_loadu_ps(accI + k), i1 = _mm256_loadu_ps(accI + k + 8);
-        for (std::size_t t = 0; t < terms; ++t) {
-            const float* xr = x[t].realp + k;
-            const float* xi = x[t].imagp + k;
-            const float* hr = h[t].realp + k;
-            const float* hi = h[t].imagp + k;
-            const __m256 xr0 = _mm256_loadu_ps(xr), xr1 = _mm256_loadu_ps(xr + 8);
-            const __m256 xi0 = _mm256_loadu_ps(xi), xi1 = _mm256_loadu_ps(xi + 8);
-            const __m256 hr0 = _mm256_loadu_ps(hr), hr1 = _mm256_loadu_ps(hr + 8);
-            const __m256 hi0 = _mm256_loadu_ps(hi), hi1 = _mm256_loadu_ps(hi + 8);
+        for (std::size_t g = 0; g < G; ++g) {
+            const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xr1 = _mm256_loadu_ps(xr[g] + k + 8);
+            const __m256 xi0 = _mm256_loadu_ps(xi[g] + k), xi1 = _mm256_loadu_ps(xi[g] + k + 8);
+            const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hr1 = _mm256_loadu_ps(hr[g] + k + 8);
+            const __m256 hi0 = _mm256_loadu_ps(hi[g] + k), hi1 = _mm256_loadu_ps(hi[g] + k + 8);
             r0 = _mm256_fmadd_ps(xr0, hr0, r0);
             r1 = _mm256_fmadd_ps(xr1, hr1, r1);
             i0 = _mm256_fmadd_ps(xr0, hi0, i0);
@@ -89,9 +99,9 @@ __attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, floa
     for (; k + 8 <= end; k += 8) {
         __m256 r0 = _mm256_loadu_ps(accR + k);
         __m256 i0 = _mm256_loadu_ps(accI + k);
-        for (std::size_t t = 0; t < terms; ++t) {
-            const __m256 xr0 = _mm256_loadu_ps(x[t].realp + k), xi0 = _mm256_loadu_ps(x[t].imagp + k);
-            const __m256 hr0 = _mm256_loadu_ps(h[t].realp + k), hi0 = _mm256_loadu_ps(h[t].imagp + k);
+        for (std::size_t g = 0; g < G; ++g) {
+            const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xi0 = _mm256_loadu_ps(xi[g] + k);
+            const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hi0 = _mm256_loadu_ps(hi[g] + k);
             r0 = _mm256_fmadd_ps(xr0, hr0, r0);
             i0 = _mm256_fmadd_ps(xr0, hi0, i0);
             r0 = _mm256_fnmadd_ps(xi0, hi0, r0);
@@ -100,7 +110,26 @@ __attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, floa
         _mm256_storeu_ps(accR + k, r0);
         _mm256_storeu_ps(accI + k, i0);
     }
-    return k;
+}
+
+// Bins begin .. (returned end) in groups of up to four terms; the rest (fewer than 8 bins) is
+// left to the scalar loop.
+__attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
+                                                               const SplitComplex* h, std::size_t terms,
+                                                               std::size_t begin, std::size_t end)
+{
+    if (end < begin + 8)
+        return begin;
+    std::size_t t = 0;
+    for (; t + 4 <= terms; t += 4)
+        accumulateGroupAvx2<4>(accR, accI, x + t, h + t, begin, end);
+    switch (terms - t) {
+    case 3: accumulateGroupAvx2<3>(accR, accI, x + t, h + t, begin, end); break;
+    case 2: accumulateGroupAvx2<2>(accR, accI, x + t, h + t, begin, end); break;
+    case 1: accumulateGroupAvx2<1>(accR, accI, x + t, h + t, begin, end); break;
+    default: break;
+    }
+    return begin + (end - begin) / 8 * 8;
 }
 #endif
 
