@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/IOscReceiver.h"
+#include "core/IState.h"
+#include "plugin/params/IParameterSpecSet.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace quolt::mirova {
+
+// The processor's read-and-listen view of the host parameter values.
+//
+// parameterChanged runs on whichever thread changes a parameter (the audio thread for automation)
+// while engine builds on another thread add and remove listeners, so the per-id listener sets are
+// fixed arrays of atomic slots made at construction: notification neither locks nor allocates.
+// removeListener waits for the notifications that were running when it cleared the slot (two
+// reader counts alternate by generation, so a stream of new notifications cannot hold it up); a
+// removed listener is never called once it returns.
+class State final : public core::IState, private juce::AudioProcessorValueTreeState::Listener {
+public:
+    static constexpr std::size_t maxListenersPerId = 8;
+
+    State(juce::AudioProcessorValueTreeState& tree, const IParameterSpecSet& specs);
+    ~State() override;
+
+    // Raises std::length_error when an id already has maxListenersPerId listeners. An id outside the
+    // spec set gets a listener set here; do that only while no parameter changes.
+    void addListener(const std::string& id, core::IState::Listener* listener) override;
+    void removeListener(const std::string& id, core::IState::Listener* listener) override;
+    // The plain value of the host parameter; 0 for an id without a host parameter.
+    float getValue(const std::string& id) override;
+
+private:
+    struct Entry {
+        std::string id;
+        std::array<std::atomic<core::IState::Listener*>, maxListenersPerId> slots{};
+    };
+    struct Hash {
+        std::size_t operator()(const juce::String& s) const noexcept { return static_cast<std::size_t>(s.hashCode64()); }
+    };
+
+    void parameterChanged(const juce::String& parameterId, float newValue) override;
+    Entry& entryFor(const std::string& id);
+
+    juce::AudioProcessorValueTreeState& tree;
+    const IParameterSpecSet& specs;
+    std::unordered_map<juce::String, std::unique_ptr<Entry>, Hash> entries;
+    std::atomic<unsigned> generation{0};
+    std::array<std::atomic<int>, 2> notificationsInFlight{};
+    std::mutex removal;
+};
+
+// The saved-state block of the processor: the parameter tree's state as XML with a "UserData"
+// child holding the OSC receiver's port. Message thread.
+void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::IOscReceiver& receiver,
+                         juce::MemoryBlock& destination);
+
+// Restores what a valid block holds and ignores anything else: the parameters when the root is the
+// tree's state type, the port (without reconnecting) when a "UserData" child exists.
+void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver, const void* data,
+                         int sizeInBytes);
+
+} // namespace quolt::mirova

@@ -1,0 +1,192 @@
+#include "services/host/State.h"
+
+#include "plugin/ParameterLayout.h"
+#include "plugin/params/ParameterSpecSet.h"
+#include "services/OscReceiver.h"
+#include "services/StateBlock.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace quolt::mirova;
+
+namespace {
+
+// The smallest processor that owns a parameter tree built from the real parameter set.
+class TreeProcessor final : public juce::AudioProcessor {
+public:
+    explicit TreeProcessor(const IParameterSpecSet& specs)
+        : tree(*this, nullptr, "PARAMETERS", createParameterLayout(specs, 105002))
+    {
+    }
+    const juce::String getName() const override { return "tree"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState tree;
+};
+
+struct Recorder : core::IState::Listener {
+    void stateChanged(const std::string& id, float value) override
+    {
+        std::lock_guard lock(mutex);
+        changes.emplace_back(id, value);
+    }
+    std::mutex mutex;
+    std::vector<std::pair<std::string, float>> changes;
+};
+
+void setPlain(juce::AudioProcessorValueTreeState& tree, const char* id, float value)
+{
+    auto* parameter = tree.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+}
+
+class StateTest : public testing::Test {
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    ParameterSpecSet specs{{"Stereo", "5.1", "7.1.4"}, {"Model A", "Model B"}};
+    TreeProcessor processor{specs};
+    juce::AudioProcessorValueTreeState& tree = processor.tree;
+    OscReceiver receiver;
+};
+
+} // namespace
+
+TEST_F(StateTest, ReadsAndReportsPlainValues)
+{
+    State state(tree, specs);
+    Recorder recorder;
+    state.addListener("master_gain", &recorder);
+    state.addListener("master_gain", &recorder);
+    setPlain(tree, "master_gain", -6.0f);
+    EXPECT_FLOAT_EQ(state.getValue("master_gain"), -6.0f);
+    EXPECT_EQ(state.getValue("pitch"), 0.0f);
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].first, "master_gain");
+    EXPECT_FLOAT_EQ(recorder.changes[0].second, -6.0f);
+    state.removeListener("master_gain", &recorder);
+    setPlain(tree, "master_gain", -12.0f);
+    EXPECT_EQ(recorder.changes.size(), 1u);
+}
+
+TEST_F(StateTest, SavedBlockRestoresParametersAndPortInAnotherInstance)
+{
+    setPlain(tree, "master_gain", -6.5f);
+    setPlain(tree, "setup", 2.0f);
+    setPlain(tree, "channel_12_state", 2.0f);
+    setPlain(tree, "yaw", 45.0f);
+    setPlain(tree, "hpc_filter", 0.0f);
+    receiver.setPort(9123);
+    juce::MemoryBlock block;
+    getStateInformation(tree, receiver, block);
+    juce::MemoryBlock again;
+    getStateInformation(tree, receiver, again);
+    EXPECT_EQ(block, again) << "UserData is not appended twice";
+
+    TreeProcessor other(specs);
+    OscReceiver otherReceiver;
+    setStateInformation(other.tree, otherReceiver, block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(otherReceiver.getPort(), 9123u);
+    for (const char* id : {"master_gain", "setup", "channel_12_state", "yaw", "hpc_filter", "ambience"}) {
+        EXPECT_FLOAT_EQ(other.tree.getRawParameterValue(id)->load(), tree.getRawParameterValue(id)->load()) << id;
+    }
+}
+
+TEST_F(StateTest, ForeignShortOrGarbageBlocksChangeNothing)
+{
+    setPlain(tree, "master_gain", -3.0f);
+    receiver.setPort(7001);
+    juce::MemoryBlock valid;
+    getStateInformation(tree, receiver, valid);
+
+    std::vector<juce::MemoryBlock> blocks;
+    blocks.emplace_back(valid.getData(), 8);
+    blocks.emplace_back(valid.getData(), valid.getSize());
+    static_cast<char*>(blocks.back().getData())[0] = 'X';
+    juce::Random random(42);
+    for (int i = 0; i < 200; ++i) {
+        juce::MemoryBlock garbage(static_cast<size_t>(1 + random.nextInt(300)));
+        random.fillBitsRandomly(garbage.getData(), garbage.getSize());
+        if (i % 2 == 0 && garbage.getSize() > 8) {
+            garbage.copyFrom("VC2!", 0, 4);
+        }
+        blocks.push_back(garbage);
+    }
+    setPlain(tree, "master_gain", -9.0f);
+    receiver.setPort(8000);
+    for (const auto& block : blocks) {
+        setStateInformation(tree, receiver, block.getData(), static_cast<int>(block.getSize()));
+        ASSERT_FLOAT_EQ(tree.getRawParameterValue("master_gain")->load(), -9.0f);
+        ASSERT_EQ(receiver.getPort(), 8000u);
+    }
+}
+
+TEST_F(StateTest, UserDataAndRootAreRestoredIndependently)
+{
+    struct Case {
+        const char* name;
+        const char* xml;
+        float gain;
+        unsigned long port;
+    };
+    const Case cases[] = {
+        {"foreign root with port", "<OTHER><PARAM id=\"master_gain\" value=\"-20\"/><UserData oscPort=\"9000\"/></OTHER>",
+         -1.0f, 9000},
+        {"no UserData", "<PARAMETERS><PARAM id=\"master_gain\" value=\"-20\"/></PARAMETERS>", -20.0f, 7001},
+        {"UserData without port", "<PARAMETERS><PARAM id=\"master_gain\" value=\"-2\"/><UserData/></PARAMETERS>",
+         -2.0f, 0},
+        {"port followed by letters", "<parameters><UserData oscPort=\"8000ab\"/></parameters>", 0.0f, 8000},
+    };
+    for (const auto& c : cases) {
+        TreeProcessor fresh(specs);
+        setPlain(fresh.tree, "master_gain", -1.0f);
+        receiver.setPort(7001);
+        juce::MemoryBlock block;
+        StateBlock::write(*juce::parseXML(c.xml), block);
+        setStateInformation(fresh.tree, receiver, block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_FLOAT_EQ(fresh.tree.getRawParameterValue("master_gain")->load(), c.gain) << c.name;
+        EXPECT_EQ(receiver.getPort(), c.port) << c.name;
+    }
+}
+
+TEST_F(StateTest, ListenersComeAndGoWhileOtherThreadsChangeParameters)
+{
+    State state(tree, specs);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> automation;
+    for (const char* id : {"master_gain", "ambience", "hpc_ls"}) {
+        automation.emplace_back([&, id] {
+            int i = 0;
+            while (!stop.load()) {
+                setPlain(tree, id, static_cast<float>(-(i++ % 4)));
+            }
+        });
+    }
+    for (int i = 0; i < 500; ++i) {
+        auto recorder = std::make_unique<Recorder>();
+        state.addListener("ambience", recorder.get());
+        state.removeListener("ambience", recorder.get());
+    }
+    stop.store(true);
+    for (auto& t : automation) {
+        t.join();
+    }
+    SUCCEED();
+}
