@@ -127,11 +127,9 @@ void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count
 
 void NonUniformConvolver::accumulate(std::size_t count, std::size_t offset)
 {
-    accumulator_.clear(count, offset);
     for (int i = 0; i < activePartitions_; ++i)
         inputTerms_[i] = delayLine_[ringMod(index_ - i, allocatedPartitions_)].data();
-    fft::multiplyAccumulateTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, count,
-                                 offset);
+    fft::multiplyTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, count, offset);
 }
 
 // to[k] = conj(from[mirror(k)]) for k in [begin, end).

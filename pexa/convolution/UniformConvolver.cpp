@@ -132,12 +132,11 @@ void UniformConvolver::process(Channel input, Channel output)
     }
     const int newest = position_;
     advance(input);
-    accumulator_.clear();
     // The newest input spectrum meets IR partition 0, older ones the later partitions.
     for (int k = 0; k < activePartitions_; ++k)
         inputTerms_[k] = delayLine_[ringMod(newest - k, allocatedPartitions_)].data();
-    fft::multiplyAccumulateTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irParts_.data(),
-                                            activePartitions_, blockSize_);
+    fft::multiplyTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_,
+                                  blockSize_);
     inverse_.process(accumulator_.data(), result_);
     const float* second = result_ + blockSize_;
     float* out = output.data();

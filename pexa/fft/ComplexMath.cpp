@@ -2,6 +2,9 @@
 
 #include "pexa/fft/CPUProperties.h"
 
+#include <algorithm>
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PEXA_X86 1
@@ -24,6 +27,14 @@ void accumulateScalar(float* accR, float* accI, const SplitComplex* x, const Spl
         }
         accR[k] = r;
         accI[k] = i;
+    }
+}
+
+void clearBins(float* accR, float* accI, std::size_t begin, std::size_t end)
+{
+    if (end > begin) {
+        std::memset(accR + begin, 0, (end - begin) * sizeof(float));
+        std::memset(accI + begin, 0, (end - begin) * sizeof(float));
     }
 }
 
@@ -58,7 +69,9 @@ std::size_t accumulateSse(float* accR, float* accI, const SplitComplex* x, const
 // group, while only 4 * G arrays stream at a time (prefetch-friendly however many partitions
 // there are). Per bin the terms are still added in order t = 0, 1, ... with the same fused
 // operations, so the sums are bit-identical to a term-inner loop.
-template <std::size_t G>
+// With Zero the accumulator's previous contents are ignored (the sums start from +0, exactly as
+// from a cleared buffer).
+template <std::size_t G, bool Zero>
 __attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR, float* accI, const SplitComplex* x,
                                                                     const SplitComplex* h, std::size_t begin,
                                                                     std::size_t end)
@@ -75,8 +88,10 @@ __attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR,
     }
     std::size_t k = begin;
     for (; k + 16 <= end; k += 16) {
-        __m256 r0 = _mm256_loadu_ps(accR + k), r1 = _mm256_loadu_ps(accR + k + 8);
-        __m256 i0 = _mm256_loadu_ps(accI + k), i1 = _mm256_loadu_ps(accI + k + 8);
+        __m256 r0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
+        __m256 r1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k + 8);
+        __m256 i0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
+        __m256 i1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k + 8);
         for (std::size_t g = 0; g < G; ++g) {
             const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xr1 = _mm256_loadu_ps(xr[g] + k + 8);
             const __m256 xi0 = _mm256_loadu_ps(xi[g] + k), xi1 = _mm256_loadu_ps(xi[g] + k + 8);
@@ -97,8 +112,8 @@ __attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR,
         _mm256_storeu_ps(accI + k + 8, i1);
     }
     for (; k + 8 <= end; k += 8) {
-        __m256 r0 = _mm256_loadu_ps(accR + k);
-        __m256 i0 = _mm256_loadu_ps(accI + k);
+        __m256 r0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
+        __m256 i0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
         for (std::size_t g = 0; g < G; ++g) {
             const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xi0 = _mm256_loadu_ps(xi[g] + k);
             const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hi0 = _mm256_loadu_ps(hi[g] + k);
@@ -112,38 +127,90 @@ __attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR,
     }
 }
 
+template <bool Zero>
+__attribute__((target("avx2,fma"))) inline void accumulateFirstGroupAvx2(float* accR, float* accI,
+                                                                         const SplitComplex* x, const SplitComplex* h,
+                                                                         std::size_t group, std::size_t begin,
+                                                                         std::size_t end)
+{
+    switch (group) {
+    case 4: accumulateGroupAvx2<4, Zero>(accR, accI, x, h, begin, end); break;
+    case 3: accumulateGroupAvx2<3, Zero>(accR, accI, x, h, begin, end); break;
+    case 2: accumulateGroupAvx2<2, Zero>(accR, accI, x, h, begin, end); break;
+    default: accumulateGroupAvx2<1, Zero>(accR, accI, x, h, begin, end); break;
+    }
+}
+
 // Bins begin .. (returned end) in groups of up to four terms; the rest (fewer than 8 bins) is
-// left to the scalar loop.
+// left to the scalar loop. terms > 0.
 __attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
                                                                const SplitComplex* h, std::size_t terms,
-                                                               std::size_t begin, std::size_t end)
+                                                               std::size_t begin, std::size_t end, bool zero)
 {
     if (end < begin + 8)
         return begin;
-    std::size_t t = 0;
-    for (; t + 4 <= terms; t += 4)
-        accumulateGroupAvx2<4>(accR, accI, x + t, h + t, begin, end);
-    switch (terms - t) {
-    case 3: accumulateGroupAvx2<3>(accR, accI, x + t, h + t, begin, end); break;
-    case 2: accumulateGroupAvx2<2>(accR, accI, x + t, h + t, begin, end); break;
-    case 1: accumulateGroupAvx2<1>(accR, accI, x + t, h + t, begin, end); break;
-    default: break;
-    }
+    std::size_t t = std::min<std::size_t>(terms, 4);
+    if (zero)
+        accumulateFirstGroupAvx2<true>(accR, accI, x, h, t, begin, end);
+    else
+        accumulateFirstGroupAvx2<false>(accR, accI, x, h, t, begin, end);
+    for (; t < terms; t += 4)
+        accumulateFirstGroupAvx2<false>(accR, accI, x + t, h + t, std::min<std::size_t>(terms - t, 4), begin, end);
     return begin + (end - begin) / 8 * 8;
 }
 #endif
 
+// With zero the sums start from +0 instead of the accumulator's contents.
 void accumulate(float* accR, float* accI, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
-                std::size_t begin, std::size_t end)
+                std::size_t begin, std::size_t end, bool zero)
 {
     std::size_t k = begin;
 #ifdef PEXA_X86
-    if (hasAVX2FMASupport)
-        k = accumulateAvx2(accR, accI, x, h, terms, k, end);
-    else
+    if (hasAVX2FMASupport) {
+        k = accumulateAvx2(accR, accI, x, h, terms, k, end, zero);
+    } else {
+        if (zero)
+            clearBins(accR, accI, begin, end);
+        zero = false;
         k = accumulateSse(accR, accI, x, h, terms, k, end);
+    }
 #endif
+    if (zero)
+        clearBins(accR, accI, k, end);
     accumulateScalar(accR, accI, x, h, terms, k, end);
+}
+
+void multiplyTermsImpl(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
+                       std::size_t count, std::size_t offset, bool zero)
+{
+    if (terms == 0) {
+        if (zero)
+            clearBins(acc.realp, acc.imagp, offset, offset + count);
+        return;
+    }
+    accumulate(acc.realp, acc.imagp, x, h, terms, offset, offset + count, zero);
+}
+
+void multiplyTermsWithNyquistImpl(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                                  std::size_t terms, std::size_t count, bool zero)
+{
+    if (count == 0)
+        return;
+    if (terms == 0) {
+        if (zero)
+            clearBins(acc.realp, acc.imagp, 0, count);
+        return;
+    }
+    // Bin 0 is two real products; the vector pass may then start at bin 0 and bin 0 is redone.
+    float dc = zero ? 0.0f : acc.realp[0];
+    float nyquist = zero ? 0.0f : acc.imagp[0];
+    for (std::size_t t = 0; t < terms; ++t) {
+        dc += x[t].realp[0] * h[t].realp[0];
+        nyquist += x[t].imagp[0] * h[t].imagp[0];
+    }
+    accumulate(acc.realp, acc.imagp, x, h, terms, 0, count, zero);
+    acc.realp[0] = dc;
+    acc.imagp[0] = nyquist;
 }
 
 } // namespace
@@ -151,26 +218,25 @@ void accumulate(float* accR, float* accI, const SplitComplex* x, const SplitComp
 void multiplyAccumulateTerms(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
                              std::size_t terms, std::size_t count, std::size_t offset)
 {
-    if (terms == 0)
-        return;
-    accumulate(acc.realp, acc.imagp, x, h, terms, offset, offset + count);
+    multiplyTermsImpl(acc, x, h, terms, count, offset, false);
+}
+
+void multiplyTerms(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
+                   std::size_t count, std::size_t offset)
+{
+    multiplyTermsImpl(acc, x, h, terms, count, offset, true);
 }
 
 void multiplyAccumulateTermsWithNyquist(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
                                         std::size_t terms, std::size_t count)
 {
-    if (terms == 0 || count == 0)
-        return;
-    // Bin 0 is two real products; the vector pass may then start at bin 0 and bin 0 is redone.
-    float dc = acc.realp[0];
-    float nyquist = acc.imagp[0];
-    for (std::size_t t = 0; t < terms; ++t) {
-        dc += x[t].realp[0] * h[t].realp[0];
-        nyquist += x[t].imagp[0] * h[t].imagp[0];
-    }
-    accumulate(acc.realp, acc.imagp, x, h, terms, 0, count);
-    acc.realp[0] = dc;
-    acc.imagp[0] = nyquist;
+    multiplyTermsWithNyquistImpl(acc, x, h, terms, count, false);
+}
+
+void multiplyTermsWithNyquist(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                              std::size_t terms, std::size_t count)
+{
+    multiplyTermsWithNyquistImpl(acc, x, h, terms, count, true);
 }
 
 void multiplyAccumulate(const ComplexBuffer& a, const ComplexBuffer& b, ComplexBuffer& acc, std::size_t count,

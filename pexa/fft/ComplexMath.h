@@ -25,10 +25,18 @@ void multiplyAccumulateWithNyquist(const ComplexBuffer& a, const ComplexBuffer& 
 void multiplyAccumulateTerms(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
                              std::size_t terms, std::size_t count, std::size_t offset);
 
+// acc[k] = sum over t < terms of x[t][k] * h[t][k]: as multiplyAccumulateTerms on a cleared
+// accumulator (the same sums bit for bit), without clearing it first.
+void multiplyTerms(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
+                   std::size_t count, std::size_t offset);
+
 // The same with bin 0 of packed real spectra (DC and Nyquist) multiplied as two real values;
 // bins are offset 0 .. count - 1.
 void multiplyAccumulateTermsWithNyquist(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
                                         std::size_t terms, std::size_t count);
+// Its overwriting form, as multiplyTerms.
+void multiplyTermsWithNyquist(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                              std::size_t terms, std::size_t count);
 
 // 1 / (2N): undoes a forward plus an inverse real FFT of size N.
 float getFftAttenuation(std::size_t n);
