@@ -127,8 +127,8 @@ void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count
 
 void NonUniformConvolver::accumulate(std::size_t count, std::size_t offset)
 {
-    for (int i = 0; i < activePartitions_; ++i)
-        inputTerms_[i] = delayLine_[ringMod(index_ - i, allocatedPartitions_)].data();
+    for (int i = 0, slot = index_; i < activePartitions_; ++i, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
+        inputTerms_[i] = delayLine_[slot].data();
     fft::multiplyTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, count, offset);
 }
 

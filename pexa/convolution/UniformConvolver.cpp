@@ -133,8 +133,8 @@ void UniformConvolver::process(Channel input, Channel output)
     const int newest = position_;
     advance(input);
     // The newest input spectrum meets IR partition 0, older ones the later partitions.
-    for (int k = 0; k < activePartitions_; ++k)
-        inputTerms_[k] = delayLine_[ringMod(newest - k, allocatedPartitions_)].data();
+    for (int k = 0, slot = newest; k < activePartitions_; ++k, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
+        inputTerms_[k] = delayLine_[slot].data();
     fft::multiplyTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_,
                                   blockSize_);
     inverse_.process(accumulator_.data(), result_);
