@@ -350,9 +350,13 @@ HrirGrid buildHrirGrid(const MeasuredHrirSet& measured, const HrirBuildSettings&
             const size_t length = static_cast<size_t>(std::lround(settings.lengthSeconds * rate));
             for (int ear = 0; ear < 2; ++ear)
             {
+                // The resampler keeps sample values (a signal's level); an impulse response keeps
+                // its filter gain only when scaled by the rate ratio as well.
                 auto converted = resample(source[ear], fs, rate, length);
                 auto& out = ear == 0 ? grid.irs[r][i].left : grid.irs[r][i].right;
-                out.assign(converted.begin(), converted.end());
+                out.resize(converted.size());
+                std::transform(converted.begin(), converted.end(), out.begin(),
+                               [g = fs / rate](double x) { return static_cast<float>(x * g); });
             }
             grid.itds[r][i] = static_cast<int>(std::lround(grid.itdSeconds[i] * rate));
         }
