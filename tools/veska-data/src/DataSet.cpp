@@ -26,11 +26,16 @@ namespace w = vellserial::writer;
 namespace
 {
 
+// Written with the data set's level calibration applied.
 w::PcmRecord stereoPcm(int rate, const StereoIr& ir)
 {
+    static const float gain = static_cast<float>(std::pow(10.0, dataSetLevelDb / 20.0));
     w::PcmRecord pcm;
     pcm.sampleRate = rate;
     pcm.channels = {ir.left, ir.right};
+    for (auto& channel : pcm.channels)
+        for (auto& x : channel)
+            x *= gain;
     return pcm;
 }
 

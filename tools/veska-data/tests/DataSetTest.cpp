@@ -109,7 +109,9 @@ TEST_F(SmallDataSet, HrirGridIsCompleteWithEqualLengths)
             if (length == 0)
                 length = ir.sampleCount;
             EXPECT_EQ(ir.sampleCount, length);
-            EXPECT_GT(energy(ir.left, ir.sampleCount) + energy(ir.right, ir.sampleCount), 0.01) << az << "/" << el;
+            EXPECT_GT(energy(ir.left, ir.sampleCount) + energy(ir.right, ir.sampleCount),
+                      0.01 * std::pow(10.0, dataSetLevelDb / 10.0))
+                << az << "/" << el;
         }
     EXPECT_LE(length, static_cast<uint64_t>(0.072 * rate));
 }
@@ -165,7 +167,7 @@ TEST_F(SmallDataSet, DirectionAveragedResponseIsFlat)
         const size_t lo = static_cast<size_t>(f * std::pow(2.0, -1.0 / 6.0) * n / rate);
         const size_t hi = static_cast<size_t>(f * std::pow(2.0, 1.0 / 6.0) * n / rate) + 1;
         const double band = std::accumulate(power.begin() + lo, power.begin() + hi, 0.0) / static_cast<double>(hi - lo) / total;
-        EXPECT_NEAR(10.0 * std::log10(band), 0.0, 3.0) << f << " Hz";
+        EXPECT_NEAR(10.0 * std::log10(band), dataSetLevelDb, 3.0) << f << " Hz";
     }
 }
 
