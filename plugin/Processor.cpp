@@ -1,7 +1,12 @@
 #include "plugin/Processor.h"
 
+#include "engine/Engine.h"
 #include "plugin/HostSetupText.h"
+#include "plugin/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
+#include "services/OscReceiver.h"
+#include "services/PreferenceHandler.h"
+#include "services/host/State.h"
 
 #include <algorithm>
 
@@ -10,21 +15,11 @@ namespace quolt::mirova
 namespace
 {
 
-// Until the headphone-correction catalogue is read, the model list is the entry shown when the
-// correction data file is absent.
-std::vector<std::string> availableHpcModels()
+// The choice index of a choice parameter's plain value; NaN and negatives give 0.
+unsigned long choiceIndex(const juce::AudioProcessorValueTreeState& state, const char* id)
 {
-    return {"HPC File Missing"};
-}
-
-// The engine's internal block size, and so its latency: the host block size rounded up to a power
-// of two.
-int latencyForBlockSize(int samplesPerBlock)
-{
-    int blockSize = 1;
-    while (blockSize < samplesPerBlock && blockSize < (1 << 30))
-        blockSize *= 2;
-    return blockSize;
+    const auto* value = state.getRawParameterValue(id);
+    return value == nullptr ? 0ul : static_cast<unsigned long>(std::max(0, core::truncateToInt(value->load())));
 }
 
 }
@@ -35,40 +30,85 @@ Processor::Processor()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       speakerSetups(engine::parseSpeakerSetups(std::string(selectSpeakerSetupText(juce::PluginHostType().type)))),
       setupDisplayNames(makeSetupDisplayNames(speakerSetups)),
-      hpcModels(availableHpcModels()),
+      hpcModels(factory.createAvailableHpcModels()),
       specSet(setupDisplayNames, hpcModels),
       state(*this, nullptr, "PARAMETERS",
             createParameterLayout(specSet, computeParameterVersionHint(JucePlugin_VersionString))),
-      hpcModelNames(hpcModels)
+      hpcModelNames(hpcModels),
+      preferences(factory),
+      preferenceSynchronizer(std::make_unique<core::PreferenceSynchronizer>(preferences, PreferenceHandler::getInstance())),
+      headTracking(std::make_unique<IntParameter>(state, "yaw"), std::make_unique<OscReceiver>()),
+      engineManager(std::make_unique<State>(state, specSet), specSet, speakerSetups, headTracking.getHeadRotationValue(),
+                    preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory)
 {
-    inputChannelCount = getTotalNumInputChannels();
-    audioConfigurationValid = !hpcModels.empty();
+    inputChannelCount.set(getTotalNumInputChannels());
+    synchronizers.push_back(factory.createReloadSynchronizer(
+        std::make_unique<ChoiceParameter>(state, "setup"), std::make_unique<ChoiceParameter>(state, "hpc_model"),
+        engineManager, inputChannelCount, speakerSetups, hpcModelNames));
+    synchronizers.push_back(factory.createSpeakerSetupValidationSynchronizer(
+        std::make_unique<ChoiceParameter>(state, "setup"), speakerSetups, inputChannelCount, speakerSetupValid));
+    synchronizers.push_back(factory.createHeadTrackingParameterSynchronizer(
+        headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
+    synchronizers.push_back(factory.createHeadTrackingOscSynchronizer(
+        headTracking.getOscReceiver(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
+    synchronizers.push_back(factory.createHeadTrackingParameterResetSynchronizer(
+        headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
+    audioConfigurationValid.set(!hpcModelNames.empty());
 }
 
-Processor::~Processor() = default;
+Processor::~Processor()
+{
+    synchronizers.clear();
+}
 
 const juce::String Processor::getName() const
 {
     return "VESKA";
 }
 
-void Processor::prepareToPlay(double, int samplesPerBlock)
+void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
-    setLatencySamples(latencyForBlockSize(samplesPerBlock));
+    const unsigned long setupIndex = choiceIndex(state, "setup");
+    const unsigned long modelIndex = choiceIndex(state, "hpc_model");
+    const std::string model = modelIndex < hpcModelNames.size() ? hpcModelNames[modelIndex] : std::string();
+    engineManager.prepareToPlay(sampleRate, samplesPerBlock, setupIndex, model);
+    audioConfigurationValid.set(engineManager.isEngineLoaded());
+    const auto latency =
+        static_cast<int>(engine::getLatencySamples(static_cast<unsigned long>(std::max(1, samplesPerBlock))));
+    if (latency != getLatencySamples())
+        setLatencySamples(latency);
 }
 
 void Processor::releaseResources()
 {
+    engineManager.releaseResources();
 }
 
 void Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // No engine yet: silence.
-    buffer.clear();
+    const int channels = buffer.getNumChannels();
+    const int samples = buffer.getNumSamples();
+    const engine::SpeakerSetup* setup = engineManager.getSpeakerSetup();
+    if (!speakerSetupValid.load() || !audioConfigurationValid.get() || setup == nullptr
+        || setup->speakers.size() > static_cast<std::size_t>(channels))
+    {
+        buffer.clear();
+        return;
+    }
+    // The engine writes through the channel pointers; the pointer array itself is not changed.
+    engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()), static_cast<unsigned long>(samples), false);
+    for (int channel = 2; channel < channels; ++channel)
+        juce::FloatVectorOperations::clear(buffer.getWritePointer(channel), samples);
 }
 
-void Processor::processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // The engine reads one channel per loudspeaker: a narrower buffer is left as it is.
+    const engine::SpeakerSetup* setup = engineManager.getSpeakerSetup();
+    if (setup == nullptr || setup->speakers.size() > static_cast<std::size_t>(buffer.getNumChannels()))
+        return;
+    engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()),
+                          static_cast<unsigned long>(buffer.getNumSamples()), true);
 }
 
 double Processor::getTailLengthSeconds() const
@@ -124,17 +164,19 @@ void Processor::changeProgramName(int, const juce::String&)
 {
 }
 
-void Processor::getStateInformation(juce::MemoryBlock&)
+void Processor::getStateInformation(juce::MemoryBlock& destination)
 {
+    mirova::getStateInformation(state, headTracking.getOscReceiver(), destination);
 }
 
-void Processor::setStateInformation(const void*, int)
+void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
+    mirova::setStateInformation(state, headTracking.getOscReceiver(), data, sizeInBytes);
 }
 
 void Processor::numChannelsChanged()
 {
-    inputChannelCount = getTotalNumInputChannels();
+    inputChannelCount.set(getTotalNumInputChannels());
 }
 
 bool Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -154,19 +196,54 @@ juce::AudioProcessorValueTreeState& Processor::getAudioProcessorValueTreeState()
     return state;
 }
 
+core::IPersistentPropertySet& Processor::getPersistentPropertySet()
+{
+    return preferences;
+}
+
+engine::IAnalyzer* Processor::getAnalyzer() const
+{
+    return engineManager.getAnalyzer();
+}
+
+HeadTracking& Processor::getHeadTracking()
+{
+    return headTracking;
+}
+
 const std::vector<engine::SpeakerSetup>& Processor::getSpeakerSetups() const
 {
     return speakerSetups;
 }
 
-bool Processor::isAudioConfigurationValid() const
+core::IBoolValue& Processor::getIsAudioConfigurationValidValue()
 {
     return audioConfigurationValid;
 }
 
-int Processor::getInputChannelCount() const
+core::IIntValue& Processor::getInputChannelCountValue()
 {
     return inputChannelCount;
+}
+
+bool Processor::isAudioConfigurationValid() const
+{
+    return audioConfigurationValid.get();
+}
+
+int Processor::getInputChannelCount() const
+{
+    return inputChannelCount.get();
+}
+
+bool Processor::isSpeakerSetupValid() const
+{
+    return speakerSetupValid.load();
+}
+
+const core::IEngineManager& Processor::getEngineManager() const
+{
+    return engineManager;
 }
 
 }

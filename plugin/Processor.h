@@ -1,11 +1,18 @@
 #pragma once
 
+#include "core/EngineManager.h"
+#include "core/PersistentPropertySet.h"
+#include "core/Values.h"
 #include "engine/setups/SpeakerSetups.h"
+#include "plugin/IProcessor.h"
 #include "plugin/params/ParameterSpecSet.h"
+#include "services/HeadTracking.h"
+#include "services/host/Factory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +21,10 @@ namespace quolt::mirova
 
 // The object the host instantiates. Message thread: construction, bus negotiation, prepare and
 // release, state and editor. Audio thread: processBlock and processBlockBypassed, which neither
-// allocate nor lock.
-class Processor final : public juce::AudioProcessor
+// allocate nor lock. A change of "setup" or "hpc_model" rebuilds the engine on the thread that
+// makes it; the audio thread keeps rendering with the previous engine until the new one is
+// published.
+class Processor final : public juce::AudioProcessor, public IProcessor
 {
 public:
     // Raises the setup parser's exceptions for a bad embedded setup text and std::runtime_error for
@@ -51,21 +60,35 @@ public:
     void numChannelsChanged() override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorValueTreeState& getAudioProcessorValueTreeState();
-    const std::vector<engine::SpeakerSetup>& getSpeakerSetups() const;
+    juce::AudioProcessorValueTreeState& getAudioProcessorValueTreeState() override;
+    core::IPersistentPropertySet& getPersistentPropertySet() override;
+    engine::IAnalyzer* getAnalyzer() const override;
+    HeadTracking& getHeadTracking() override;
+    const std::vector<engine::SpeakerSetup>& getSpeakerSetups() const override;
+    core::IBoolValue& getIsAudioConfigurationValidValue() override;
+    core::IIntValue& getInputChannelCountValue() override;
+
     bool isAudioConfigurationValid() const;
     int getInputChannelCount() const;
+    bool isSpeakerSetupValid() const;
+    const core::IEngineManager& getEngineManager() const;
 
 private:
-    // Read by the audio thread once an engine renders.
-    std::atomic<bool> audioConfigurationValid{false};
+    AtomicBoolValue audioConfigurationValid{false};
     std::vector<engine::SpeakerSetup> speakerSetups;
+    Factory factory;
     std::vector<std::string> setupDisplayNames;
     std::vector<std::string> hpcModels;
     ParameterSpecSet specSet;
     juce::AudioProcessorValueTreeState state;
     std::vector<std::string> hpcModelNames;
-    int inputChannelCount = 0;
+    core::PersistentPropertySet preferences;
+    std::unique_ptr<core::ISynchronizer> preferenceSynchronizer;
+    HeadTracking headTracking;
+    core::EngineManager engineManager;
+    IntValue inputChannelCount{0};
+    std::atomic<bool> speakerSetupValid{false};
+    std::vector<std::unique_ptr<core::ISynchronizer>> synchronizers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Processor)
 };

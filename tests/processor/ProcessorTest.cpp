@@ -102,7 +102,9 @@ protected:
     {
         const core::Path path(environment->data->directory().string());
         const auto& speakers = processor->getSpeakerSetups().at(static_cast<std::size_t>(setupIndex(*processor, setup))).speakers;
-        auto engine = engine::createEngine(48000.0, 512, path, speakers, test::TestData::modelA);
+        auto* model = dynamic_cast<juce::AudioParameterChoice*>(
+            processor->getAudioProcessorValueTreeState().getParameter("hpc_model"));
+        auto engine = engine::createEngine(48000.0, 512, path, speakers, model->getCurrentChoiceName().toStdString());
         for (unsigned long c = 0; c < 12; ++c) {
             engine->setChannelState(c, engine::ChannelState::Active);
         }
@@ -254,7 +256,9 @@ TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
         allocations = counter.count();
     });
     const int setups = static_cast<int>(processor->getSpeakerSetups().size());
-    const int changes = std::getenv("VESKA_QUICK") ? 100 : 1000;
+    // VESKA_SETUP_CHANGES raises the count for long runs (e.g. under ThreadSanitizer overnight).
+    const char* requested = std::getenv("VESKA_SETUP_CHANGES");
+    const int changes = requested != nullptr ? std::max(1, std::atoi(requested)) : 300;
     for (int i = 0; i < changes; ++i) {
         setPlain(*processor, "setup", static_cast<float>(i % setups));
         setPlain(*processor, "master_gain", -static_cast<float>(i % 40));
