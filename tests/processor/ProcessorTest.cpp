@@ -329,6 +329,7 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     ASSERT_EQ(oscsend(port, "fff 30 0 0"), 0);
     pumpUntil([&] { return tracking.getConnectionStateValue().get() == 1; }, 3000);
     ASSERT_EQ(tracking.getConnectionStateValue().get(), 1);
+    const auto received = juce::Time::getMillisecondCounter();
 
     auto turned = directEngine("Stereo", 0.0f, 30.0f);
     float maxDifference = 0.0f;
@@ -351,9 +352,9 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     second.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
     EXPECT_FALSE(second.getHeadTracking().getOscReceiver().connect());
 
-    // Five seconds of silence: back to "port available".
-    const auto lastMessage = juce::Time::getMillisecondCounter();
+    // Five seconds of silence: back to "port available" (the message-thread timer may fire up to
+    // about 100 ms early).
     pumpUntil([&] { return tracking.getConnectionStateValue().get() == 0; }, 8000);
     EXPECT_EQ(tracking.getConnectionStateValue().get(), 0);
-    EXPECT_GE(juce::Time::getMillisecondCounter() - lastMessage, 4800u);
+    EXPECT_GE(juce::Time::getMillisecondCounter() - received, 4850u);
 }
