@@ -38,7 +38,7 @@ inline constexpr const char* hrirSetName = "Quolt";
 // the engine's stereo down-mix does, so the bypass would jump in loudness. With this gain pink
 // noise on the front-left loudspeaker reaches the two ears with the mean power of the two
 // down-mix outputs, at default settings (ambience 0, flat headphone model).
-inline constexpr double dataSetLevelDb = -25.6;
+inline constexpr double dataSetLevelDb = -25.2;
 
 // Orientation keys of a room grid step: 0, s, 2s, ... written in -179..180.
 std::vector<int> orientationKeys(int resolution);
