@@ -302,10 +302,15 @@ TEST_F(EngineLifecycleTest, ProducersOnSeveralThreadsKeepTheirOrder)
     engine.reserve(200000);
     const char* ids[] = {"hpc_ls", "hpc_hs", "master_gain"};
     constexpr int perThread = 3000;
+    // Producers pause every 256 messages until the audio thread has drained the queue twice,
+    // so the 1024-message queue never overflows however the threads are scheduled.
+    constexpr int burst = 256;
     std::atomic<bool> done{false};
+    std::atomic<unsigned> blocksDone{0};
     std::thread consumer([&] {
         while (!done.load()) {
             processBlock(16);
+            blocksDone.fetch_add(1);
         }
         processBlock(16);
     });
@@ -314,6 +319,12 @@ TEST_F(EngineLifecycleTest, ProducersOnSeveralThreadsKeepTheirOrder)
         producers.emplace_back([&, id] {
             for (int i = 1; i <= perThread; ++i) {
                 state->change(id, static_cast<float>(i));
+                if (i % burst == 0) {
+                    const unsigned seen = blocksDone.load();
+                    while (blocksDone.load() < seen + 2) {
+                        std::this_thread::yield();
+                    }
+                }
             }
         });
     }
@@ -324,7 +335,7 @@ TEST_F(EngineLifecycleTest, ProducersOnSeveralThreadsKeepTheirOrder)
     consumer.join();
     for (const char* what : {"hpcLs", "hpcHs", "masterGain"}) {
         const auto calls = engine.named(what);
-        ASSERT_FALSE(calls.empty()) << what;
+        ASSERT_EQ(calls.size(), static_cast<std::size_t>(perThread)) << what;
         for (std::size_t i = 1; i < calls.size(); ++i) {
             ASSERT_LT(calls[i - 1].a, calls[i].a) << what << " out of order at " << i;
         }
