@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -237,7 +238,21 @@ TEST(HostTest, OutputsSilenceWithoutAnEngineAndPassesThroughWhenBypassed)
 
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // The plug-in must see no data set and must not touch the user's preferences, whatever this
+    // machine has installed: point both at an empty folder of our own.
+    const auto sandbox = juce::File::createTempFile("veska-host-test");
+    sandbox.createDirectory();
+    const auto dataDir = sandbox.getChildFile("data");
+    dataDir.createDirectory();
+    setenv("VESKA_DATA_DIR", dataDir.getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_CONFIG_HOME", sandbox.getChildFile("config").getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    sandbox.deleteRecursively();
+    return result;
 }
