@@ -1,16 +1,11 @@
 #pragma once
 
-#include <atomic>
-#include <cstddef>
+// The core tests count allocations with the engine tests' counter (which also counts aligned
+// allocations); its source is compiled into each test program that includes this header.
+#include "engine/tests/AllocationCounter.h"
 
 namespace quolt::mirova::core::test {
 
-// Counts global operator new calls on the calling thread while a scope is active (the operators
-// are replaced in AllocationCounter.cpp for the whole test executable).
-struct AllocationCounter {
-    AllocationCounter();
-    ~AllocationCounter();
-    std::size_t count() const;
-};
+using AllocationCounter = quolt::mirova::engine::test::CountAllocations;
 
 } // namespace quolt::mirova::core::test
