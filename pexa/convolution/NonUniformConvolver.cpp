@@ -97,6 +97,7 @@ void NonUniformPartitionTransform::transform(fft::ComplexBuffer& spectrum) const
 
 void NonUniformConvolver::setIr(Channel ir, int offset)
 {
+    silentCycles_ = 0;
     const long long available = static_cast<long long>(ir.size()) - offset;
     if (offset < 0 || available <= 0 || allocatedPartitions_ == 0) {
         activePartitions_ = 0;
@@ -120,6 +121,7 @@ void NonUniformConvolver::setIr(Channel ir, int offset)
 
 void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count)
 {
+    silentCycles_ = 0;
     activePartitions_ = std::clamp(count, 0, allocatedPartitions_);
     for (int i = 0; i < activePartitions_; ++i)
         irParts_[i] = parts[i];
@@ -204,13 +206,20 @@ void NonUniformConvolver::process(Channel input, Channel output)
     if (phase == 0) {
         accumulator_.swap(previousAccumulator_);
         index_ = (index_ + 1) % allocatedPartitions_;
+        if (activePartitions_ == 0 && silentCycles_ < kCyclesUntilSilent)
+            ++silentCycles_;
     }
     const std::size_t segment = static_cast<std::size_t>(phase / 2);
     const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
     const bool mirroredSegment = !large_ && segment == 3;
+    // The delay line keeps the input history even without an IR, so that one set later meets it.
+    if (phase % 2 == 0 && !mirroredSegment)
+        delayLine_[index_].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
+    // Without partitions every accumulator and the overlap tail are zero from the third cycle
+    // on: the inverse transforms would only turn zeros into zeros.
+    if (silentCycles_ >= kCyclesUntilSilent)
+        return;
     if (phase % 2 == 0) {
-        if (!mirroredSegment)
-            delayLine_[index_].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
         convolve(phase);
     } else {
         convolve(phase);

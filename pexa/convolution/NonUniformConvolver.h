@@ -94,6 +94,10 @@ private:
     int allocatedPartitions_;
     int activePartitions_ = 0;
     int index_ = 0;
+    // Whole cycles begun without partitions (an idle manager of a cross-faded pair); from
+    // kCyclesUntilSilent on the state is all zeros and only the delay line is kept up.
+    static constexpr int kCyclesUntilSilent = 3;
+    int silentCycles_ = 0;
     float outputScale_;
     std::vector<float> staging_;
     fft::ComplexBufferArray irSpectra_;

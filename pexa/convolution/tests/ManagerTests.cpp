@@ -1,4 +1,6 @@
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,35 @@ TEST(Manager, SecondIrReplacesTheFirst)
     const auto x = noise(3 * capacity, 8);
     const auto y = runBlocks(*manager, x, b);
     EXPECT_LT(relativeError(y, directConvolution(x, second)), 2e-6);
+}
+
+// A manager whose IR is taken away stops transforming its tail state once that state is all zeros;
+// given an IR again it must sound exactly like a manager that ran on with an all-zero IR, in both
+// tail modes (a shortcut taken too early would freeze the old IR's in-flight tail).
+TEST(Manager, IdleTailResumesLikeOneThatRanWithAZeroIr)
+{
+    const int b = 64;
+    for (const auto& [mode, capacity] : {std::pair{Mode::NonUniform8, 9000}, std::pair{Mode::NonUniform32, 17856}}) {
+        auto idle = makeManager(b, capacity, mode);
+        auto running = makeManager(b, capacity, mode);
+        const auto first = decayingNoise(capacity, 3);
+        const auto second = decayingNoise(capacity, 4);
+        const std::vector<float> zeros(capacity, 0.0f);
+        auto both = [&](const std::vector<float>& idleIr, const std::vector<float>& runningIr, std::size_t samples,
+                        unsigned seed) {
+            idle->setIr(Channel(const_cast<float*>(idleIr.data()), idleIr.size()));
+            running->setIr(Channel(const_cast<float*>(runningIr.data()), runningIr.size()));
+            const auto x = noise(samples, seed);
+            const auto expected = runBlocks(*running, x, b);
+            const auto actual = runBlocks(*idle, x, b);
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_NEAR(actual[i], expected[i], 1e-6f * (1.0f + std::abs(expected[i])))
+                    << "mode " << int(mode) << " stage " << seed << " sample " << i;
+        };
+        both(first, first, b * 37 * 3, 1); // ends mid-cycle
+        both(std::vector<float>(), zeros, b * 32 * 12 + 5 * b, 2); // many cycles without partitions
+        both(second, second, 2 * capacity, 3);
+    }
 }
 
 TEST(Manager, ProcessAndSetIrDoNotAllocate)
