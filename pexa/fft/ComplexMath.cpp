@@ -133,29 +133,31 @@ __attribute__((target("avx2,fma"))) inline void accumulateFirstGroupAvx2(float* 
                                                                          std::size_t group, std::size_t begin,
                                                                          std::size_t end)
 {
-    switch (group) {
-    case 4: accumulateGroupAvx2<4, Zero>(accR, accI, x, h, begin, end); break;
-    case 3: accumulateGroupAvx2<3, Zero>(accR, accI, x, h, begin, end); break;
-    case 2: accumulateGroupAvx2<2, Zero>(accR, accI, x, h, begin, end); break;
-    default: accumulateGroupAvx2<1, Zero>(accR, accI, x, h, begin, end); break;
-    }
+    if (group == 2)
+        accumulateGroupAvx2<2, Zero>(accR, accI, x, h, begin, end);
+    else
+        accumulateGroupAvx2<1, Zero>(accR, accI, x, h, begin, end);
 }
 
-// Bins begin .. (returned end) in groups of up to four terms; the rest (fewer than 8 bins) is
-// left to the scalar loop. terms > 0.
+// Terms per accumulator round trip. Two keep the eight input pointers and every vector in
+// registers; groups of four spill both and were measured slower.
+constexpr std::size_t kGroup = 2;
+
+// Bins begin .. (returned end) in groups of kGroup terms; the rest (fewer than 8 bins) is left to
+// the scalar loop. terms > 0.
 __attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
                                                                const SplitComplex* h, std::size_t terms,
                                                                std::size_t begin, std::size_t end, bool zero)
 {
     if (end < begin + 8)
         return begin;
-    std::size_t t = std::min<std::size_t>(terms, 4);
+    std::size_t t = std::min(terms, kGroup);
     if (zero)
         accumulateFirstGroupAvx2<true>(accR, accI, x, h, t, begin, end);
     else
         accumulateFirstGroupAvx2<false>(accR, accI, x, h, t, begin, end);
-    for (; t < terms; t += 4)
-        accumulateFirstGroupAvx2<false>(accR, accI, x + t, h + t, std::min<std::size_t>(terms - t, 4), begin, end);
+    for (; t < terms; t += kGroup)
+        accumulateFirstGroupAvx2<false>(accR, accI, x + t, h + t, std::min(terms - t, kGroup), begin, end);
     return begin + (end - begin) / 8 * 8;
 }
 #endif
