@@ -84,14 +84,14 @@ std::unique_ptr<ISynchronizer> FactoryBase::createExternalHeadRotationParameterS
                                                                        hashes.roll);
 }
 
-std::unique_ptr<ISynchronizer> FactoryBase::createReloadSynchronizer(
+std::unique_ptr<ReloadSynchronizer> FactoryBase::createReloadSynchronizer(
     std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
     std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
     IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-    const std::vector<std::string>& hpcModelNames) const
+    const std::vector<std::string>& hpcModelNames, std::thread::id buildThread) const
 {
     return std::make_unique<ReloadSynchronizer>(std::move(setupChoice), std::move(hpcModelChoice), engineManager,
-                                                inputChannelCount, setups, hpcModelNames);
+                                                inputChannelCount, setups, hpcModelNames, buildThread);
 }
 
 std::unique_ptr<ISynchronizer> FactoryBase::createSpeakerSetupValidationSynchronizer(

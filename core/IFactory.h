@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quolt::mirova {
@@ -25,6 +26,7 @@ namespace quolt::mirova::core {
 class EngineHandler;
 class IEngineManager;
 class IOscReceiver;
+class ReloadSynchronizer;
 
 // The one place that creates values, timers, synchronizers, engines and engine handlers.
 // Implemented by quolt::mirova::Factory; FactoryBase provides the platform-free part.
@@ -71,11 +73,12 @@ public:
         IYprValue& value, IParameterUpdater& updater, const HeadRotationParameterHashes& hashes) const = 0;
 
     // Synchronizers owned by the processor.
-    virtual std::unique_ptr<ISynchronizer> createReloadSynchronizer(
+    // buildThread: the thread on which engines are rebuilt at once (see ReloadSynchronizer).
+    virtual std::unique_ptr<ReloadSynchronizer> createReloadSynchronizer(
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
         std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
         IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-        const std::vector<std::string>& hpcModelNames) const = 0;
+        const std::vector<std::string>& hpcModelNames, std::thread::id buildThread) const = 0;
     virtual std::unique_ptr<ISynchronizer> createSpeakerSetupValidationSynchronizer(
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice, const std::vector<engine::SpeakerSetup>& setups,
         IIntValue& inputChannelCount, std::atomic<bool>& speakerSetupValid) const = 0;
@@ -117,11 +120,11 @@ public:
     std::unique_ptr<ISynchronizer> createExternalHeadRotationParameterSynchronizer(
         IYprValue& value, IParameterUpdater& updater, const HeadRotationParameterHashes& hashes) const override;
 
-    std::unique_ptr<ISynchronizer> createReloadSynchronizer(std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
-                                                            std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice,
-                                                            IEngineManager& engineManager, IIntValue& inputChannelCount,
-                                                            const std::vector<engine::SpeakerSetup>& setups,
-                                                            const std::vector<std::string>& hpcModelNames) const override;
+    std::unique_ptr<ReloadSynchronizer> createReloadSynchronizer(
+        std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
+        std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
+        IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
+        const std::vector<std::string>& hpcModelNames, std::thread::id buildThread) const override;
     std::unique_ptr<ISynchronizer> createSpeakerSetupValidationSynchronizer(
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice, const std::vector<engine::SpeakerSetup>& setups,
         IIntValue& inputChannelCount, std::atomic<bool>& speakerSetupValid) const override;

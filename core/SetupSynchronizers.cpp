@@ -18,13 +18,14 @@ ReloadSynchronizer::ReloadSynchronizer(std::unique_ptr<IChoiceValue<unsigned lon
                                        std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice_,
                                        IEngineManager& engineManager_, IIntValue& inputChannelCount_,
                                        const std::vector<engine::SpeakerSetup>& setups_,
-                                       const std::vector<std::string>& hpcModelNames_)
+                                       const std::vector<std::string>& hpcModelNames_, std::thread::id buildThread_)
     : setupChoice(std::move(setupChoice_)),
       hpcModelChoice(std::move(hpcModelChoice_)),
       engineManager(engineManager_),
       inputChannelCount(inputChannelCount_),
       setups(setups_),
-      hpcModelNames(hpcModelNames_)
+      hpcModelNames(hpcModelNames_),
+      buildThread(buildThread_)
 {
     setupChoice->addListener(&setupListener);
     hpcModelChoice->addListener(&hpcModelListener);
@@ -36,18 +37,58 @@ ReloadSynchronizer::~ReloadSynchronizer()
     setupChoice->removeListener(&setupListener);
 }
 
-void ReloadSynchronizer::setupChanged(unsigned long setupIndex)
+void ReloadSynchronizer::runPending()
 {
-    if (setupIndex >= setups.size() || !inputCanFeed(inputChannelCount.get(), setups[setupIndex])) {
+    const unsigned marks = pending.exchange(0);
+    // In the order a setup change followed by a model change would have had: the model change
+    // rebuilds with the current setup even when the setup itself was refused.
+    if ((marks & setupPending) != 0 && reloadForSetup(setupChoice->get())) {
         return;
     }
-    const unsigned long modelIndex = hpcModelChoice->get();
-    if (engineManager.isEngineLoaded() && modelIndex < hpcModelNames.size()) {
-        engineManager.reload(setupIndex, hpcModelNames[modelIndex]);
+    if ((marks & hpcModelPending) != 0) {
+        reloadForHpcModel(hpcModelChoice->get());
+    }
+}
+
+bool ReloadSynchronizer::hasPending() const { return pending.load() != 0; }
+
+bool ReloadSynchronizer::mayBuildHere() const
+{
+    return buildThread == std::thread::id() || std::this_thread::get_id() == buildThread;
+}
+
+void ReloadSynchronizer::setupChanged(unsigned long setupIndex)
+{
+    if (mayBuildHere()) {
+        reloadForSetup(setupIndex);
+    } else {
+        pending.fetch_or(setupPending);
     }
 }
 
 void ReloadSynchronizer::hpcModelChanged(unsigned long modelIndex)
+{
+    if (mayBuildHere()) {
+        reloadForHpcModel(modelIndex);
+    } else {
+        pending.fetch_or(hpcModelPending);
+    }
+}
+
+bool ReloadSynchronizer::reloadForSetup(unsigned long setupIndex)
+{
+    if (setupIndex >= setups.size() || !inputCanFeed(inputChannelCount.get(), setups[setupIndex])) {
+        return false;
+    }
+    const unsigned long modelIndex = hpcModelChoice->get();
+    if (!engineManager.isEngineLoaded() || modelIndex >= hpcModelNames.size()) {
+        return false;
+    }
+    engineManager.reload(setupIndex, hpcModelNames[modelIndex]);
+    return true;
+}
+
+void ReloadSynchronizer::reloadForHpcModel(unsigned long modelIndex)
 {
     if (modelIndex < hpcModelNames.size() && engineManager.isEngineLoaded()) {
         engineManager.reload(setupChoice->get(), hpcModelNames[modelIndex]);

@@ -7,20 +7,30 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quolt::mirova::core {
 
 // Rebuilds the engine when "setup" or "hpc_model" changes while an engine is loaded. A setup that
-// needs more loudspeakers than the input has channels is not built. Runs on the thread that
-// changed the parameter.
+// needs more loudspeakers than the input has channels is not built.
+//
+// Building reads files and allocates, so it runs only on the build thread (the platform's message
+// thread). A change heard on any other thread (host automation on the audio thread) is marked with
+// one atomic operation and nothing else; runPending(), called on the build thread, then rebuilds
+// from the choices current at that moment, so several marks coalesce into one build. A default
+// (empty) build thread id rebuilds on whichever thread makes the change.
 class ReloadSynchronizer final : public ISynchronizer {
 public:
     ReloadSynchronizer(std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
                        std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
                        IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-                       const std::vector<std::string>& hpcModelNames);
+                       const std::vector<std::string>& hpcModelNames, std::thread::id buildThread = {});
     ~ReloadSynchronizer() override;
+
+    // Build thread only.
+    void runPending();
+    bool hasPending() const;
 
 private:
     struct SetupListener : IChoiceValue<unsigned long>::Listener {
@@ -34,8 +44,15 @@ private:
         ReloadSynchronizer& owner;
     };
 
+    static constexpr unsigned setupPending = 1u;
+    static constexpr unsigned hpcModelPending = 2u;
+
+    bool mayBuildHere() const;
     void setupChanged(unsigned long setupIndex);
     void hpcModelChanged(unsigned long modelIndex);
+    // Returns whether a rebuild was attempted.
+    bool reloadForSetup(unsigned long setupIndex);
+    void reloadForHpcModel(unsigned long modelIndex);
 
     std::unique_ptr<IChoiceValue<unsigned long>> setupChoice;
     std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice;
@@ -43,6 +60,8 @@ private:
     IIntValue& inputChannelCount;
     const std::vector<engine::SpeakerSetup>& setups;
     const std::vector<std::string>& hpcModelNames;
+    const std::thread::id buildThread;
+    std::atomic<unsigned> pending{0};
     SetupListener setupListener{*this};
     HpcModelListener hpcModelListener{*this};
 };

@@ -22,12 +22,12 @@ class ParameterAdapter : public Interface, private juce::AudioProcessorValueTree
 public:
     using Listener = typename Interface::Listener;
 
-    ParameterAdapter(juce::AudioProcessorValueTreeState& state_, std::string id_)
-        : state(state_), id(std::move(id_)), parameter(findParameter(state_, id))
+    ParameterAdapter(juce::AudioProcessorValueTreeState& state_, const std::string& id_)
+        : state(state_), id(id_), parameter(findParameter(state_, id_))
     {
-        state.addParameterListener(juce::String(id), this);
+        state.addParameterListener(id, this);
     }
-    ~ParameterAdapter() override { state.removeParameterListener(juce::String(id), this); }
+    ~ParameterAdapter() override { state.removeParameterListener(id, this); }
     ParameterAdapter(const ParameterAdapter&) = delete;
     ParameterAdapter& operator=(const ParameterAdapter&) = delete;
 
@@ -43,7 +43,8 @@ private:
     }
 
     juce::AudioProcessorValueTreeState& state;
-    std::string id;
+    // A juce::String made once: comparing with it on the audio thread allocates nothing.
+    const juce::String id;
 
 protected:
     float getPlainValue() const { return parameter.convertFrom0to1(parameter.getValue()); }
@@ -59,7 +60,7 @@ protected:
 private:
     void parameterChanged(const juce::String& parameterId, float newValue) override
     {
-        if (parameterId == juce::String(id))
+        if (parameterId == id)
             listeners.call([&](Listener& listener) { forward(listener, newValue); });
     }
 

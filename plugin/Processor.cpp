@@ -9,11 +9,15 @@
 #include "services/host/State.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace quolt::mirova
 {
 namespace
 {
+
+// How soon a rebuild asked for off the message thread starts (a build itself takes longer).
+constexpr int pendingWorkIntervalMs = 50;
 
 // The choice index of a choice parameter's plain value; NaN and negatives give 0.
 unsigned long choiceIndex(const juce::AudioProcessorValueTreeState& state, const char* id)
@@ -42,9 +46,12 @@ Processor::Processor()
                     preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory)
 {
     inputChannelCount.set(getTotalNumInputChannels());
-    synchronizers.push_back(factory.createReloadSynchronizer(
+    // The constructing thread is the host's message thread.
+    auto reload = factory.createReloadSynchronizer(
         std::make_unique<ChoiceParameter>(state, "setup"), std::make_unique<ChoiceParameter>(state, "hpc_model"),
-        engineManager, inputChannelCount, speakerSetups, hpcModelNames));
+        engineManager, inputChannelCount, speakerSetups, hpcModelNames, std::this_thread::get_id());
+    reloadSynchronizer = reload.get();
+    synchronizers.push_back(std::move(reload));
     synchronizers.push_back(factory.createSpeakerSetupValidationSynchronizer(
         std::make_unique<ChoiceParameter>(state, "setup"), speakerSetups, inputChannelCount, speakerSetupValid));
     synchronizers.push_back(factory.createHeadTrackingParameterSynchronizer(
@@ -54,11 +61,19 @@ Processor::Processor()
     synchronizers.push_back(factory.createHeadTrackingParameterResetSynchronizer(
         headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
     audioConfigurationValid.set(!hpcModelNames.empty());
+    startTimer(pendingWorkIntervalMs);
 }
 
 Processor::~Processor()
 {
+    stopTimer();
     synchronizers.clear();
+}
+
+void Processor::timerCallback()
+{
+    reloadSynchronizer->runPending();
+    engineManager.collectRetired();
 }
 
 const juce::String Processor::getName() const

@@ -2,6 +2,7 @@
 
 #include "core/EngineManager.h"
 #include "core/PersistentPropertySet.h"
+#include "core/SetupSynchronizers.h"
 #include "core/Values.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "plugin/IProcessor.h"
@@ -21,10 +22,11 @@ namespace quolt::mirova
 
 // The object the host instantiates. Message thread: construction, bus negotiation, prepare and
 // release, state and editor. Audio thread: processBlock and processBlockBypassed, which neither
-// allocate nor lock. A change of "setup" or "hpc_model" rebuilds the engine on the thread that
-// makes it; the audio thread keeps rendering with the previous engine until the new one is
-// published.
-class Processor final : public juce::AudioProcessor, public IProcessor
+// allocate nor lock. A change of "setup" or "hpc_model" made on the message thread rebuilds the
+// engine at once; one made on any other thread (host automation on the audio thread) is only marked
+// there and rebuilt by a message-thread timer. The audio thread keeps rendering with the previous
+// engine until the new one is published, and replaced engines are freed off the audio thread.
+class Processor final : public juce::AudioProcessor, public IProcessor, private juce::Timer
 {
 public:
     // Raises the setup parser's exceptions for a bad embedded setup text and std::runtime_error for
@@ -74,6 +76,9 @@ public:
     const core::IEngineManager& getEngineManager() const;
 
 private:
+    // Rebuilds marked off the message thread, and frees replaced engines the audio thread has left.
+    void timerCallback() override;
+
     AtomicBoolValue audioConfigurationValid{false};
     std::vector<engine::SpeakerSetup> speakerSetups;
     Factory factory;
@@ -89,6 +94,7 @@ private:
     IntValue inputChannelCount{0};
     std::atomic<bool> speakerSetupValid{false};
     std::vector<std::unique_ptr<core::ISynchronizer>> synchronizers;
+    core::ReloadSynchronizer* reloadSynchronizer = nullptr; // owned by synchronizers
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Processor)
 };

@@ -350,7 +350,8 @@ TEST_F(EngineLifecycleTest, ReloadAndValidationFollowSetupModelAndInputChannels)
     IntValue inputChannels{8};
     std::atomic<bool> setupValid{false};
     std::vector<std::string> models{"Model A", "Model B"};
-    auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models);
+    auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models,
+                                                   std::thread::id());
     auto validation = factory.createSpeakerSetupValidationSynchronizer(setup.view(), setups, inputChannels, setupValid);
     EXPECT_TRUE(setupValid.load());
 
@@ -387,4 +388,54 @@ TEST_F(EngineLifecycleTest, ReloadAndValidationFollowSetupModelAndInputChannels)
     // The validation refuses an index beyond the setups.
     setup.count = 9;
     EXPECT_THROW(setup.set(5), std::out_of_range);
+}
+
+TEST_F(EngineLifecycleTest, ChangesOffTheBuildThreadRebuildWhenTheBuildThreadRunsThem)
+{
+    ChoiceHub setup;
+    ChoiceHub model;
+    model.count = 2;
+    IntValue inputChannels{12};
+    std::vector<std::string> models{"Model A", "Model B"};
+    auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models,
+                                                   std::this_thread::get_id());
+    manager->prepareToPlay(48000.0, 512, 0, "Model A");
+    ASSERT_EQ(factory.enginesRequested, 1);
+
+    // Changes heard on another thread only mark the rebuild; it coalesces to the latest choices.
+    std::size_t allocations = 0;
+    std::thread other([&] {
+        test::AllocationCounter counter;
+        setup.set(1);
+        model.set(1);
+        setup.set(2);
+        allocations = counter.count();
+    });
+    other.join();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(factory.enginesRequested, 1);
+    EXPECT_TRUE(reload->hasPending());
+    reload->runPending();
+    EXPECT_FALSE(reload->hasPending());
+    EXPECT_EQ(factory.enginesRequested, 2);
+    EXPECT_EQ(manager->getSpeakerSetup(), &setups[2]);
+    EXPECT_EQ(factory.lastModel, "Model B");
+    reload->runPending();
+    EXPECT_EQ(factory.enginesRequested, 2) << "nothing left to do";
+
+    // A refused setup still lets a pending model change rebuild, with the current setup.
+    inputChannels.set(6);
+    std::thread([&] {
+        setup.set(0);
+        model.set(0);
+        setup.set(2);
+    }).join();
+    reload->runPending();
+    EXPECT_EQ(factory.enginesRequested, 3);
+    EXPECT_EQ(factory.lastModel, "Model A");
+
+    // On the build thread itself changes rebuild at once.
+    setup.set(0);
+    EXPECT_EQ(factory.enginesRequested, 4);
+    EXPECT_FALSE(reload->hasPending());
 }

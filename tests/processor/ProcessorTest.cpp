@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "services/host/Factory.h"
 #include "tests/processor/TestData.h"
-#include "vellserial/path/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +83,37 @@ void fillWithNoise(juce::AudioBuffer<float>& buffer, unsigned seed)
     }
 }
 
+struct Rendered {
+    float maxDifference = 0.0f; // between the processor's and the engine's channels 0 and 1
+    float maxOutput = 0.0f;
+};
+
+// Feeds the same noise blocks of 512 samples to the processor and to an engine; the processor's
+// channels from 2 up must come out silent.
+Rendered renderAlongside(Processor& processor, engine::IEngine& engine, int channels, int blocks, unsigned seed)
+{
+    Rendered rendered;
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block) {
+        juce::AudioBuffer<float> buffer(channels, 512);
+        fillWithNoise(buffer, seed + static_cast<unsigned>(block));
+        juce::AudioBuffer<float> expected(buffer);
+        processor.processBlock(buffer, midi);
+        engine.process(const_cast<float**>(expected.getArrayOfWritePointers()), 512, false);
+        for (int c = 0; c < 2; ++c) {
+            for (int s = 0; s < 512; ++s) {
+                rendered.maxDifference =
+                    std::max(rendered.maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
+                rendered.maxOutput = std::max(rendered.maxOutput, std::abs(buffer.getSample(c, s)));
+            }
+        }
+        for (int c = 2; c < channels; ++c) {
+            EXPECT_EQ(buffer.getMagnitude(c, 0, 512), 0.0f) << "channel " << c;
+        }
+    }
+    return rendered;
+}
+
 class ProcessorTest : public testing::Test {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
@@ -100,27 +130,11 @@ protected:
     // The engine applying the same initial values the processor queues.
     std::unique_ptr<engine::IEngine> directEngine(const std::string& setup, float masterGainDb, float yaw)
     {
-        const core::Path path(environment->data->directory().string());
         const auto& speakers = processor->getSpeakerSetups().at(static_cast<std::size_t>(setupIndex(*processor, setup))).speakers;
         auto* model = dynamic_cast<juce::AudioParameterChoice*>(
             processor->getAudioProcessorValueTreeState().getParameter("hpc_model"));
-        auto engine = engine::createEngine(48000.0, 512, path, speakers, model->getCurrentChoiceName().toStdString());
-        for (unsigned long c = 0; c < 12; ++c) {
-            engine->setChannelState(c, engine::ChannelState::Active);
-        }
-        engine->setHpcFilterOn(true);
-        engine->setHpcLowshelfGain(0.0f);
-        engine->setHpcHighshelfGain(0.0f);
-        engine->setAmbience(0);
-        engine->setItdScaleFactor(100);
-        engine->setMasterGain(masterGainDb);
-        engine->setHeadRotation(0.0f, 0.0f, 0.0f);
-        engine->setLfe10DbGainEnabled(false);
-        engine->setItuDownMixEnabled(false);
-        if (yaw != 0.0f) {
-            engine->setHeadRotation(yaw, 0.0f, 0.0f);
-        }
-        return engine;
+        return test::createReferenceEngine(environment->data->directory(), 48000.0, 512, speakers,
+                                           model->getCurrentChoiceName().toStdString(), masterGainDb, yaw);
     }
 };
 
@@ -136,26 +150,9 @@ TEST_F(ProcessorTest, RendersWhatTheEngineRendersDirectly)
     EXPECT_EQ(processor->getLatencySamples(), 512);
     auto engine = directEngine("7_1_4", -6.0f, 0.0f);
 
-    float maxDifference = 0.0f;
-    float maxOutput = 0.0f;
-    for (int block = 0; block < 12; ++block) {
-        juce::AudioBuffer<float> buffer(12, 512);
-        fillWithNoise(buffer, static_cast<unsigned>(block));
-        juce::AudioBuffer<float> expected(buffer);
-        processor->processBlock(buffer, midi);
-        engine->process(const_cast<float**>(expected.getArrayOfWritePointers()), 512, false);
-        for (int c = 0; c < 2; ++c) {
-            for (int s = 0; s < 512; ++s) {
-                maxDifference = std::max(maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
-                maxOutput = std::max(maxOutput, std::abs(buffer.getSample(c, s)));
-            }
-        }
-        for (int c = 2; c < 12; ++c) {
-            EXPECT_EQ(buffer.getMagnitude(c, 0, 512), 0.0f);
-        }
-    }
-    EXPECT_GT(maxOutput, 0.01f);
-    EXPECT_LE(maxDifference, 1e-6f);
+    const auto rendered = renderAlongside(*processor, *engine, 12, 12, 0);
+    EXPECT_GT(rendered.maxOutput, 0.01f);
+    EXPECT_LE(rendered.maxDifference, 1e-6f);
 }
 
 TEST_F(ProcessorTest, SavedStateComesBackInAFreshInstance)
@@ -332,20 +329,7 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     const auto received = juce::Time::getMillisecondCounter();
 
     auto turned = directEngine("Stereo", 0.0f, 30.0f);
-    float maxDifference = 0.0f;
-    for (int block = 0; block < 6; ++block) {
-        juce::AudioBuffer<float> buffer(2, 512);
-        fillWithNoise(buffer, static_cast<unsigned>(block + 10));
-        juce::AudioBuffer<float> expected(buffer);
-        processor->processBlock(buffer, midi);
-        turned->process(const_cast<float**>(expected.getArrayOfWritePointers()), 512, false);
-        for (int c = 0; c < 2; ++c) {
-            for (int s = 0; s < 512; ++s) {
-                maxDifference = std::max(maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
-            }
-        }
-    }
-    EXPECT_LE(maxDifference, 1e-6f) << "the engine renders the yaw-30 view";
+    EXPECT_LE(renderAlongside(*processor, *turned, 2, 6, 10).maxDifference, 1e-6f) << "the engine renders the yaw-30 view";
 
     // A second instance cannot take the port.
     Processor second;
@@ -357,4 +341,34 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     pumpUntil([&] { return tracking.getConnectionStateValue().get() == 0; }, 8000);
     EXPECT_EQ(tracking.getConnectionStateValue().get(), 0);
     EXPECT_GE(juce::Time::getMillisecondCounter() - received, 4850u);
+}
+
+TEST_F(ProcessorTest, SetupChangedOnTheAudioThreadIsRebuiltOnTheMessageThread)
+{
+    useTwelveInputs();
+    setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
+    processor->prepareToPlay(48000.0, 512);
+    const auto& manager = processor->getEngineManager();
+    const auto* fiveOne = manager.getSpeakerSetup();
+    const auto* sevenOneFour = &processor->getSpeakerSetups().at(static_cast<std::size_t>(setupIndex(*processor, "7_1_4")));
+
+    // Host automation on the audio thread: only marked there, nothing allocated or built.
+    auto* setup = processor->getAudioProcessorValueTreeState().getParameter("setup");
+    const float normalised = setup->convertTo0to1(static_cast<float>(setupIndex(*processor, "7_1_4")));
+    std::size_t allocations = 1;
+    std::thread audio([&] {
+        core::test::AllocationCounter counter;
+        setup->setValueNotifyingHost(normalised);
+        allocations = counter.count();
+    });
+    audio.join();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(manager.getSpeakerSetup(), fiveOne);
+
+    pumpUntil([&] { return manager.getSpeakerSetup() == sevenOneFour; }, 5000);
+    ASSERT_EQ(manager.getSpeakerSetup(), sevenOneFour);
+    ASSERT_TRUE(manager.isEngineLoaded());
+
+    auto engine = directEngine("7_1_4", 0.0f, 0.0f);
+    EXPECT_LE(renderAlongside(*processor, *engine, 12, 4, 20).maxDifference, 1e-6f) << "the rebuilt engine renders 7.1.4";
 }

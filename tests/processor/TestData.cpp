@@ -1,5 +1,6 @@
 #include "tests/processor/TestData.h"
 
+#include "engine/Engine.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "vellserial/path/Path.h"
@@ -139,5 +140,30 @@ TestData::~TestData()
 }
 
 std::string TestData::pbrirFile(int rate) const { return core::Path(dir.string()).getPbrirDatFilePath(rate); }
+
+std::unique_ptr<engine::IEngine> createReferenceEngine(const std::filesystem::path& dataDir, double sampleRate,
+                                                       unsigned long blockSize,
+                                                       const std::vector<engine::Speaker>& speakers,
+                                                       const std::string& hpcModel, float masterGainDb, float yaw)
+{
+    const core::Path path(dataDir.string());
+    auto engine = engine::createEngine(sampleRate, blockSize, path, speakers, hpcModel);
+    for (unsigned long c = 0; c < 12; ++c) {
+        engine->setChannelState(c, engine::ChannelState::Active);
+    }
+    engine->setHpcFilterOn(true);
+    engine->setHpcLowshelfGain(0.0f);
+    engine->setHpcHighshelfGain(0.0f);
+    engine->setAmbience(0);
+    engine->setItdScaleFactor(100);
+    engine->setMasterGain(masterGainDb);
+    engine->setHeadRotation(0.0f, 0.0f, 0.0f);
+    engine->setLfe10DbGainEnabled(false);
+    engine->setItuDownMixEnabled(false);
+    if (yaw != 0.0f) {
+        engine->setHeadRotation(yaw, 0.0f, 0.0f);
+    }
+    return engine;
+}
 
 } // namespace quolt::mirova::test

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/IEngine.h"
+#include "engine/setups/SpeakerSetups.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,5 +27,13 @@ public:
 private:
     std::filesystem::path dir;
 };
+
+// An engine over the data set in dataDir holding what a freshly prepared processor queues to its
+// engine (every channel active, headphone filter on and flat, no ambience, ITD at 100 %, no LFE
+// boost, no down-mix, head straight), then the given master gain and yaw.
+std::unique_ptr<engine::IEngine> createReferenceEngine(const std::filesystem::path& dataDir, double sampleRate,
+                                                       unsigned long blockSize,
+                                                       const std::vector<engine::Speaker>& speakers,
+                                                       const std::string& hpcModel, float masterGainDb, float yaw);
 
 } // namespace quolt::mirova::test
