@@ -33,7 +33,8 @@ std::unique_ptr<IModeEvaluator> ConvolutionFactory::createModeEvaluator()
 
 CoupledConvolutionFactory::CoupledConvolutionFactory(int blockSize, int coupledCount, std::optional<int> maxPartitions)
     : blockSize_(blockSize), coupledCount_(coupledCount), maxPartitions_(maxPartitions),
-      uniformTransformer_(std::make_shared<UniformTransformer>(blockSize, coupledCount))
+      // Only the block's first convolver transforms (into the shared history): no coupling needed.
+      uniformTransformer_(std::make_shared<UniformTransformer>(blockSize, 1))
 {}
 
 std::unique_ptr<IConvolver> CoupledConvolutionFactory::createUniformConvolver(int blockSize, int firSize,
@@ -43,8 +44,11 @@ std::unique_ptr<IConvolver> CoupledConvolutionFactory::createUniformConvolver(in
         throw BufferSizeMismatch();
     if (maxPartitions && maxPartitions_ && *maxPartitions != *maxPartitions_)
         throw MaxPartitionsMismatch();
-    return std::make_unique<UniformConvolver>(firSize, uniformTransformer_,
-                                              maxPartitions ? maxPartitions : maxPartitions_);
+    auto convolver = std::make_unique<UniformConvolver>(firSize, uniformTransformer_,
+                                                        maxPartitions ? maxPartitions : maxPartitions_,
+                                                        uniformHistory_, coupledCount_);
+    uniformHistory_ = convolver->history();
+    return convolver;
 }
 
 std::shared_ptr<INonUniformTransformer> CoupledConvolutionFactory::nonUniformTransformer(bool large)
@@ -60,8 +64,7 @@ std::unique_ptr<INonUniformConvolver> CoupledConvolutionFactory::createNonUnifor
 {
     if (blockSize != blockSize_)
         throw BufferSizeMismatch();
-    return std::make_unique<NonUniformConvolver>(firSize, nonUniformTransformer(false), blockSize, false,
-                                                 decimatorFactory_);
+    return nonUniformConvolver(firSize, false);
 }
 
 std::unique_ptr<INonUniformConvolver> CoupledConvolutionFactory::createNonUniform32Convolver(int blockSize,
@@ -69,8 +72,16 @@ std::unique_ptr<INonUniformConvolver> CoupledConvolutionFactory::createNonUnifor
 {
     if (blockSize != blockSize_)
         throw BufferSizeMismatch();
-    return std::make_unique<NonUniformConvolver>(firSize, nonUniformTransformer(true), blockSize, true,
-                                                 decimatorFactory_);
+    return nonUniformConvolver(firSize, true);
+}
+
+std::unique_ptr<INonUniformConvolver> CoupledConvolutionFactory::nonUniformConvolver(int firSize, bool large)
+{
+    auto& history = large ? nonUniform32History_ : nonUniform8History_;
+    auto convolver = std::make_unique<NonUniformConvolver>(firSize, nonUniformTransformer(large), blockSize_, large,
+                                                           decimatorFactory_, history, coupledCount_);
+    history = convolver->history();
+    return convolver;
 }
 
 std::unique_ptr<IModeEvaluator> CoupledConvolutionFactory::createModeEvaluator()

@@ -1,14 +1,15 @@
 #pragma once
 
 // Factories of convolvers. ConvolutionFactory gives every convolver its own transformer;
-// CoupledConvolutionFactory hands one transformer of each kind to all convolvers it creates, so
-// that several convolvers of one input stream (processed in a fixed order every block) share
-// the input transforms. Creation allocates and plans FFTs: never on the audio thread.
+// CoupledConvolutionFactory hands one transformer and one input history of each kind to all
+// convolvers it creates, so that several convolvers of one input stream (processed in a fixed
+// order every block, all of the same size) share the input transforms and delay lines. Creation allocates and plans FFTs: never on the audio thread.
 
 #include <memory>
 #include <optional>
 
 #include "pexa/convolution/Convolution.h"
+#include "pexa/convolution/SpectrumHistory.h"
 #include "pexa/fft/Decimator.h"
 
 namespace quolt::pexa::convolution {
@@ -39,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<INonUniformTransformer> nonUniformTransformer(bool large);
+    std::unique_ptr<INonUniformConvolver> nonUniformConvolver(int firSize, bool large);
 
     int blockSize_;
     int coupledCount_;
@@ -48,6 +50,9 @@ private:
     // Made on first request (at construction of the first convolver that needs them).
     std::shared_ptr<INonUniformTransformer> nonUniform8Transformer_;
     std::shared_ptr<INonUniformTransformer> nonUniform32Transformer_;
+    std::shared_ptr<SpectrumHistory> uniformHistory_;
+    std::shared_ptr<SpectrumHistory> nonUniform8History_;
+    std::shared_ptr<SpectrumHistory> nonUniform32History_;
 };
 
 } // namespace quolt::pexa::convolution

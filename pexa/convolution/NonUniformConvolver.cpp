@@ -62,13 +62,14 @@ std::pair<int, const fft::ComplexBuffer*> NonUniformSplitRadixTransformer::proce
 // Convolver ----------------------------------------------------------------------------------------
 
 NonUniformConvolver::NonUniformConvolver(int firSize, std::shared_ptr<INonUniformTransformer> transformer,
-                                         int blockSize, bool large, const fft::IDecimatorFactory& decimatorFactory)
+                                         int blockSize, bool large, const fft::IDecimatorFactory& decimatorFactory,
+                                         std::shared_ptr<SpectrumHistory> history, int coupledCount)
     : transformer_(std::move(transformer)), blockSize_(blockSize), large_(large), phases_(phasesFor(large)),
       parts_(phases_ / 2), partitionSize_(phases_ * blockSize), fftSize_(2 * partitionSize_),
       allocatedPartitions_(calculateNumPartitions(partitionSize_, firSize)),
       outputScale_(static_cast<float>(parts_) / static_cast<float>(fftSize_)),
       staging_(static_cast<std::size_t>(partitionSize_) * allocatedPartitions_),
-      irSpectra_(allocatedPartitions_, fftSize_), delayLine_(allocatedPartitions_, fftSize_),
+      irSpectra_(allocatedPartitions_, fftSize_),
       accumulator_(fftSize_), previousAccumulator_(fftSize_), tail_(partitionSize_),
       firstStage_(decimatorFactory.createDecimator(fftSize_, parts_)),
       secondStage_(large ? decimatorFactory.createDecimator(fftSize_ / 4, 1) : nullptr),
@@ -77,6 +78,12 @@ NonUniformConvolver::NonUniformConvolver(int firSize, std::shared_ptr<INonUnifor
 {
     for (int i = 0; i < allocatedPartitions_; ++i)
         irParts_[i] = irSpectra_[i].data();
+    const std::size_t slots = static_cast<std::size_t>(allocatedPartitions_);
+    const std::size_t bins = static_cast<std::size_t>(fftSize_);
+    if (history && history->slotCount() == allocatedPartitions_ && history->binCount() == bins)
+        history_ = std::move(history);
+    else
+        history_ = std::make_shared<SpectrumHistory>(slots, bins, coupledCount);
 }
 
 NonUniformPartitionTransform::NonUniformPartitionTransform(int blockSize, bool large,
@@ -129,8 +136,9 @@ void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count
 
 void NonUniformConvolver::accumulate(std::size_t count, std::size_t offset)
 {
-    for (int i = 0, slot = index_; i < activePartitions_; ++i, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
-        inputTerms_[i] = delayLine_[slot].data();
+    for (int i = 0, slot = history_->newest(); i < activePartitions_;
+         ++i, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
+        inputTerms_[i] = (*history_)[slot].data();
     fft::multiplyTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, count, offset);
 }
 
@@ -203,9 +211,12 @@ void NonUniformConvolver::process(Channel input, Channel output)
     const auto [phase, spectrum] = transformer_->process(input);
     if (allocatedPartitions_ == 0)
         return;
+    // The block's first caller of a shared history moves it on and stores the input's segment.
+    const bool writer = history_->claim();
     if (phase == 0) {
         accumulator_.swap(previousAccumulator_);
-        index_ = (index_ + 1) % allocatedPartitions_;
+        if (writer)
+            history_->advance();
         if (activePartitions_ == 0 && silentCycles_ < kCyclesUntilSilent)
             ++silentCycles_;
     }
@@ -213,8 +224,8 @@ void NonUniformConvolver::process(Channel input, Channel output)
     const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
     const bool mirroredSegment = !large_ && segment == 3;
     // The delay line keeps the input history even without an IR, so that one set later meets it.
-    if (phase % 2 == 0 && !mirroredSegment)
-        delayLine_[index_].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
+    if (writer && phase % 2 == 0 && !mirroredSegment)
+        (*history_)[history_->newest()].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
     // Without partitions every accumulator and the overlap tail are zero from the third cycle
     // on: the inverse transforms would only turn zeros into zeros.
     if (silentCycles_ >= kCyclesUntilSilent)

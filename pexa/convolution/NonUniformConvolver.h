@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pexa/convolution/Convolution.h"
+#include "pexa/convolution/SpectrumHistory.h"
 #include "pexa/fft/ComplexBuffer.h"
 #include "pexa/fft/Decimator.h"
 #include "pexa/fft/Fft.h"
@@ -62,8 +63,10 @@ private:
 
 class NonUniformConvolver final : public INonUniformConvolver {
 public:
+    // The history is shared as with UniformConvolver.
     NonUniformConvolver(int firSize, std::shared_ptr<INonUniformTransformer> transformer, int blockSize, bool large,
-                        const fft::IDecimatorFactory& decimatorFactory);
+                        const fft::IDecimatorFactory& decimatorFactory,
+                        std::shared_ptr<SpectrumHistory> history = nullptr, int coupledCount = 1);
 
     // IR samples from offset on; the manager passes the head length.
     void setIr(Channel ir, int offset) override;
@@ -75,6 +78,7 @@ public:
     // decimated order); they must stay alive and unchanged while in use. Audio-thread safe.
     void useIrSpectra(const fft::SplitComplex* parts, int count);
     int getAllocatedPartitions() const { return allocatedPartitions_; }
+    const std::shared_ptr<SpectrumHistory>& history() const { return history_; }
 
 private:
     void convolve(int phase);
@@ -93,7 +97,6 @@ private:
     int fftSize_;
     int allocatedPartitions_;
     int activePartitions_ = 0;
-    int index_ = 0;
     // Whole cycles begun without partitions (an idle manager of a cross-faded pair); from
     // kCyclesUntilSilent on the state is all zeros and only the delay line is kept up.
     static constexpr int kCyclesUntilSilent = 3;
@@ -101,7 +104,7 @@ private:
     float outputScale_;
     std::vector<float> staging_;
     fft::ComplexBufferArray irSpectra_;
-    fft::ComplexBufferArray delayLine_;
+    std::shared_ptr<SpectrumHistory> history_;
     fft::ComplexBuffer accumulator_;
     fft::ComplexBuffer previousAccumulator_;
     std::vector<float> tail_;

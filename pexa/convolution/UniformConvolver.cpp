@@ -49,7 +49,8 @@ void UniformTransformer::process(Channel input, const fft::ComplexBuffer& output
 }
 
 UniformConvolver::UniformConvolver(int firSize, std::shared_ptr<IUniformTransformer> transformer,
-                                   std::optional<int> maxPartitions)
+                                   std::optional<int> maxPartitions, std::shared_ptr<SpectrumHistory> history,
+                                   int coupledCount)
     : transformer_(std::move(transformer)), blockSize_(transformer_ ? transformer_->getBufferSize() : 0),
       maxPartitions_(maxPartitions),
       allocatedPartitions_(firSize < 1 ? 0 : calculateNumPartitions(blockSize_, firSize)),
@@ -71,7 +72,10 @@ UniformConvolver::UniformConvolver(int firSize, std::shared_ptr<IUniformTransfor
     // start aligned for the vector multiply-accumulate.
     const std::size_t bins = (b + 1 + 15) / 16 * 16;
     irSpectra_ = fft::ComplexBufferArray(parts, bins);
-    delayLine_ = fft::ComplexBufferArray(parts, bins);
+    if (history && history->slotCount() == static_cast<int>(parts) && history->binCount() == bins)
+        history_ = std::move(history);
+    else
+        history_ = std::make_shared<SpectrumHistory>(parts, bins, coupledCount);
     accumulator_ = fft::ComplexBuffer(bins);
     irParts_.resize(parts);
     inputTerms_.resize(parts);
@@ -119,8 +123,10 @@ void UniformConvolver::advance(Channel input)
 {
     if (allocatedPartitions_ == 0)
         return;
-    transformer_->process(input, delayLine_[position_]);
-    position_ = (position_ + 1) % allocatedPartitions_;
+    if (history_->claim()) {
+        history_->advance();
+        transformer_->process(input, (*history_)[history_->newest()]);
+    }
 }
 
 void UniformConvolver::process(Channel input, Channel output)
@@ -130,11 +136,11 @@ void UniformConvolver::process(Channel input, Channel output)
         std::memset(output.data(), 0, output.size() * sizeof(float));
         return;
     }
-    const int newest = position_;
     advance(input);
+    const int newest = history_->newest();
     // The newest input spectrum meets IR partition 0, older ones the later partitions.
     for (int k = 0, slot = newest; k < activePartitions_; ++k, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
-        inputTerms_[k] = delayLine_[slot].data();
+        inputTerms_[k] = (*history_)[slot].data();
     fft::multiplyTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_,
                                   blockSize_);
     inverse_.process(accumulator_.data(), result_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pexa/convolution/Convolution.h"
+#include "pexa/convolution/SpectrumHistory.h"
 #include "pexa/fft/ComplexBuffer.h"
 #include "pexa/fft/Fft.h"
 
@@ -36,8 +37,11 @@ private:
 class UniformConvolver final : public IConvolver {
 public:
     // Throws std::invalid_argument "FIRSize must be greater than 0" when firSize < 1.
+    // A history of the right shape is shared (the coupled factory passes the one of the group's
+    // first convolver); otherwise the convolver makes its own for coupledCount callers a block.
     UniformConvolver(int firSize, std::shared_ptr<IUniformTransformer> transformer,
-                     std::optional<int> maxPartitions = std::nullopt);
+                     std::optional<int> maxPartitions = std::nullopt,
+                     std::shared_ptr<SpectrumHistory> history = nullptr, int coupledCount = 1);
     ~UniformConvolver() override;
 
     void setIr(Channel ir, int offset) override;
@@ -53,6 +57,7 @@ public:
 
     int getAllocatedPartitions() const { return allocatedPartitions_; }
     int getActivePartitions() const { return activePartitions_; }
+    const std::shared_ptr<SpectrumHistory>& history() const { return history_; }
 
 private:
     std::shared_ptr<IUniformTransformer> transformer_;
@@ -60,7 +65,6 @@ private:
     std::optional<int> maxPartitions_;
     int allocatedPartitions_;
     int activePartitions_ = 0;
-    int position_ = 0;
     float attenuation_;
     fft::ForwardFft forward_;
     fft::InverseFft inverse_;
@@ -68,7 +72,7 @@ private:
     float* work_;
     float* result_;
     fft::ComplexBufferArray irSpectra_;
-    fft::ComplexBufferArray delayLine_;
+    std::shared_ptr<SpectrumHistory> history_;
     fft::ComplexBuffer accumulator_;
     std::vector<fft::SplitComplex> irParts_;
     std::vector<fft::SplitComplex> inputTerms_;

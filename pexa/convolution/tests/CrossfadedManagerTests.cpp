@@ -105,15 +105,15 @@ TEST(CrossfadedManager, LaterSetIrReplacesAPendingOne)
         ASSERT_FLOAT_EQ(v, 0.75f);
 }
 
-// Outside fades the idle manager only advances; the result must equal two managers that both
-// process every block, over IR changes with long tails.
+// Outside fades the idle manager only advances, and the pair shares its input transforms and
+// delay lines; the result must equal two independent managers that both process every block,
+// over IR changes with long tails.
 TEST(CrossfadedManager, MatchesAPairOfFullyProcessingManagers)
 {
     const int b = 64, capacity = 17856, fade = 64;
     CrossfadedManager crossfaded(b, capacity, Mode::Automatic, fade);
-    auto factory = std::make_shared<CoupledConvolutionFactory>(b, 2);
-    Manager managers[2] = {Manager(b, capacity, Mode::Automatic, factory),
-                           Manager(b, capacity, Mode::Automatic, factory)};
+    Manager managers[2] = {Manager(b, capacity, Mode::Automatic, std::make_shared<ConvolutionFactory>()),
+                           Manager(b, capacity, Mode::Automatic, std::make_shared<ConvolutionFactory>())};
     int current = 1;
     bool hasIr = false;
     int fadeLeft = 0;
