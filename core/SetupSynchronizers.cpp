@@ -52,6 +52,8 @@ void ReloadSynchronizer::runPending()
 
 bool ReloadSynchronizer::hasPending() const { return pending.load() != 0; }
 
+void ReloadSynchronizer::discardPending() { pending.store(0); }
+
 bool ReloadSynchronizer::mayBuildHere() const
 {
     return buildThread == std::thread::id() || std::this_thread::get_id() == buildThread;

@@ -31,6 +31,9 @@ public:
     // Build thread only.
     void runPending();
     bool hasPending() const;
+    // Forgets the marks; for a build that reads the current choices anyway (a prepare), before it
+    // reads them. Any thread.
+    void discardPending();
 
 private:
     struct SetupListener : IChoiceValue<unsigned long>::Listener {

@@ -83,6 +83,8 @@ const juce::String Processor::getName() const
 
 void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
+    // This build reads the current choices: a rebuild still pending for an earlier change is moot.
+    reloadSynchronizer->discardPending();
     const unsigned long setupIndex = choiceIndex(state, "setup");
     const unsigned long modelIndex = choiceIndex(state, "hpc_model");
     const std::string model = modelIndex < hpcModelNames.size() ? hpcModelNames[modelIndex] : std::string();

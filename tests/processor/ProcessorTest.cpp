@@ -371,4 +371,13 @@ TEST_F(ProcessorTest, SetupChangedOnTheAudioThreadIsRebuiltOnTheMessageThread)
 
     auto engine = directEngine("7_1_4", 0.0f, 0.0f);
     EXPECT_LE(renderAlongside(*processor, *engine, 12, 4, 20).maxDifference, 1e-6f) << "the rebuilt engine renders 7.1.4";
+
+    // A prepare reads the current choices itself: a change marked before it builds nothing more.
+    std::thread([&] { setup->setValueNotifyingHost(setup->convertTo0to1(static_cast<float>(setupIndex(*processor, "5_1")))); })
+        .join();
+    processor->prepareToPlay(48000.0, 512);
+    const auto* analyzer = processor->getAnalyzer();
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(processor->getAnalyzer(), analyzer);
+    EXPECT_EQ(manager.getSpeakerSetup(), fiveOne);
 }
