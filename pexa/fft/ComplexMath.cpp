@@ -67,8 +67,9 @@ std::size_t accumulateSse(float* accR, float* accI, const SplitComplex* x, const
 
 // A group of G terms over the whole bin range: the accumulator makes one round trip through L1 per
 // group, while only 4 * G arrays stream at a time (prefetch-friendly however many partitions
-// there are). Per bin the terms are still added in order t = 0, 1, ... with the same fused
-// operations, so the sums are bit-identical to a term-inner loop.
+// there are). The products with the real and with the imaginary input parts go to separate
+// sums (eight independent chains for 16 bins), which are combined when the group is stored:
+// a single chain per output would wait on the fused multiply-add latency.
 // With Zero the accumulator's previous contents are ignored (the sums start from +0, exactly as
 // from a cleared buffer).
 template <std::size_t G, bool Zero>
@@ -88,42 +89,45 @@ __attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR,
     }
     std::size_t k = begin;
     for (; k + 16 <= end; k += 16) {
-        __m256 r0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
-        __m256 r1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k + 8);
-        __m256 i0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
-        __m256 i1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k + 8);
+        __m256 ra0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
+        __m256 ra1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k + 8);
+        __m256 ia0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
+        __m256 ia1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k + 8);
+        __m256 rb0 = _mm256_setzero_ps(), rb1 = _mm256_setzero_ps();
+        __m256 ib0 = _mm256_setzero_ps(), ib1 = _mm256_setzero_ps();
         for (std::size_t g = 0; g < G; ++g) {
             const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xr1 = _mm256_loadu_ps(xr[g] + k + 8);
             const __m256 xi0 = _mm256_loadu_ps(xi[g] + k), xi1 = _mm256_loadu_ps(xi[g] + k + 8);
             const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hr1 = _mm256_loadu_ps(hr[g] + k + 8);
             const __m256 hi0 = _mm256_loadu_ps(hi[g] + k), hi1 = _mm256_loadu_ps(hi[g] + k + 8);
-            r0 = _mm256_fmadd_ps(xr0, hr0, r0);
-            r1 = _mm256_fmadd_ps(xr1, hr1, r1);
-            i0 = _mm256_fmadd_ps(xr0, hi0, i0);
-            i1 = _mm256_fmadd_ps(xr1, hi1, i1);
-            r0 = _mm256_fnmadd_ps(xi0, hi0, r0);
-            r1 = _mm256_fnmadd_ps(xi1, hi1, r1);
-            i0 = _mm256_fmadd_ps(xi0, hr0, i0);
-            i1 = _mm256_fmadd_ps(xi1, hr1, i1);
+            ra0 = _mm256_fmadd_ps(xr0, hr0, ra0);
+            ra1 = _mm256_fmadd_ps(xr1, hr1, ra1);
+            ia0 = _mm256_fmadd_ps(xr0, hi0, ia0);
+            ia1 = _mm256_fmadd_ps(xr1, hi1, ia1);
+            rb0 = _mm256_fmadd_ps(xi0, hi0, rb0);
+            rb1 = _mm256_fmadd_ps(xi1, hi1, rb1);
+            ib0 = _mm256_fmadd_ps(xi0, hr0, ib0);
+            ib1 = _mm256_fmadd_ps(xi1, hr1, ib1);
         }
-        _mm256_storeu_ps(accR + k, r0);
-        _mm256_storeu_ps(accR + k + 8, r1);
-        _mm256_storeu_ps(accI + k, i0);
-        _mm256_storeu_ps(accI + k + 8, i1);
+        _mm256_storeu_ps(accR + k, _mm256_sub_ps(ra0, rb0));
+        _mm256_storeu_ps(accR + k + 8, _mm256_sub_ps(ra1, rb1));
+        _mm256_storeu_ps(accI + k, _mm256_add_ps(ia0, ib0));
+        _mm256_storeu_ps(accI + k + 8, _mm256_add_ps(ia1, ib1));
     }
     for (; k + 8 <= end; k += 8) {
-        __m256 r0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
-        __m256 i0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
+        __m256 ra0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
+        __m256 ia0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
+        __m256 rb0 = _mm256_setzero_ps(), ib0 = _mm256_setzero_ps();
         for (std::size_t g = 0; g < G; ++g) {
             const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xi0 = _mm256_loadu_ps(xi[g] + k);
             const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hi0 = _mm256_loadu_ps(hi[g] + k);
-            r0 = _mm256_fmadd_ps(xr0, hr0, r0);
-            i0 = _mm256_fmadd_ps(xr0, hi0, i0);
-            r0 = _mm256_fnmadd_ps(xi0, hi0, r0);
-            i0 = _mm256_fmadd_ps(xi0, hr0, i0);
+            ra0 = _mm256_fmadd_ps(xr0, hr0, ra0);
+            ia0 = _mm256_fmadd_ps(xr0, hi0, ia0);
+            rb0 = _mm256_fmadd_ps(xi0, hi0, rb0);
+            ib0 = _mm256_fmadd_ps(xi0, hr0, ib0);
         }
-        _mm256_storeu_ps(accR + k, r0);
-        _mm256_storeu_ps(accI + k, i0);
+        _mm256_storeu_ps(accR + k, _mm256_sub_ps(ra0, rb0));
+        _mm256_storeu_ps(accI + k, _mm256_add_ps(ia0, ib0));
     }
 }
 
