@@ -159,6 +159,8 @@ BiquadCoefficientBundle BiquadCoefficientGenerator::generate() const
 
 void BiquadProcessor::process(float* samples, std::size_t count)
 {
+    if (identity_ && z1_ == 0.0f && z2_ == 0.0f)
+        return;
     const auto [b0, b1, b2, a1, a2] = c_;
     float z1 = z1_;
     float z2 = z2_;

@@ -105,14 +105,21 @@ public:
 
 class BiquadProcessor : public IBiquadProcessor {
 public:
-    explicit BiquadProcessor(const BiquadCoefficientBundle& coefficients) : c_(coefficients) {}
+    explicit BiquadProcessor(const BiquadCoefficientBundle& coefficients) { setCoefficient(coefficients); }
 
     void process(talm::ChannelView<float>& channel) override { process(channel.data(), channel.size()); }
     void process(float* samples, std::size_t count);
-    void setCoefficient(const BiquadCoefficientBundle& coefficients) override { c_ = coefficients; }
+    void setCoefficient(const BiquadCoefficientBundle& coefficients) override
+    {
+        c_ = coefficients;
+        identity_ = c_.b0 == 1.0f && c_.b1 == c_.a1 && c_.b2 == c_.a2;
+    }
 
 private:
     BiquadCoefficientBundle c_;
+    // Numerator equal to denominator (a shelf at 0 dB): with a zero state every output sample is
+    // its input and the state stays zero, so such blocks are left as they are.
+    bool identity_ = false;
     float z1_ = 0.0f;
     float z2_ = 0.0f;
 };

@@ -190,13 +190,41 @@ TEST(BiquadProcessor, ImpulseResponseFollowsTheDifferenceEquation)
     EXPECT_NEAR(dcGain, 1.0, 1e-4);
 }
 
+// A shelf at 0 dB passes its input unchanged; one set to 0 dB right after boosting first lets the
+// state left by the boost ring out through the difference equation.
+TEST(BiquadProcessor, FlatShelfPassesTheInputAndLetsAPreviousStateRingOut)
+{
+    const auto boost = LowShelfCoefficientConverter().generate(0.01f, 6.0f, 1.0f);
+    const auto flat = LowShelfCoefficientConverter().generate(0.01f, 0.0f, 1.0f);
+    const std::vector<float> signal = pexa_test::sine(256, 0.07f);
+    BiquadProcessor shelf(boost);
+    std::vector<float> x = signal;
+    shelf.process(x.data(), 64);
+    shelf.setCoefficient(flat);
+    shelf.process(x.data() + 64, 64);
+    // The flat filter computed sample by sample from the boosted state.
+    double z1 = 0, z2 = 0;
+    auto step = [&](const BiquadCoefficientBundle& c, double in) {
+        const double out = c.b0 * in + z1;
+        z1 = c.b1 * in + z2 - c.a1 * out;
+        z2 = c.b2 * in - c.a2 * out;
+        return out;
+    };
+    for (std::size_t n = 0; n < 64; ++n)
+        step(boost, signal[n]);
+    for (std::size_t n = 64; n < 128; ++n)
+        EXPECT_NEAR(x[n], step(flat, signal[n]), 1e-5) << n;
+    BiquadProcessor fresh(flat);
+    std::vector<float> y = signal;
+    fresh.process(y.data(), y.size());
+    EXPECT_EQ(y, signal);
+}
+
 TEST(BiquadProcessor, CoefficientChangesKeepTheState)
 {
     const auto a = LowpassCoefficientConverter().generate(0.02f, 0.0f, 0.7f);
     const auto b = LowpassCoefficientConverter().generate(0.03f, 0.0f, 0.7f);
-    std::vector<float> signal(200);
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        signal[i] = std::sin(0.05f * float(i));
+    const std::vector<float> signal = pexa_test::sine(200, 0.05f);
 
     // Reference: one run with the switch after sample 100.
     std::vector<float> reference = signal;

@@ -32,6 +32,15 @@ inline std::complex<double> spectrumAt(const std::vector<float>& impulseResponse
     return sum;
 }
 
+// sin(w * n) for n = 0 .. length - 1.
+inline std::vector<float> sine(std::size_t length, float w)
+{
+    std::vector<float> x(length);
+    for (std::size_t i = 0; i < length; ++i)
+        x[i] = std::sin(w * float(i));
+    return x;
+}
+
 inline std::vector<float> impulse(std::size_t length)
 {
     std::vector<float> x(length, 0.0f);
