@@ -25,19 +25,52 @@ void DelayProcessor::process(float* samples, std::size_t count)
     }
 }
 
+namespace {
+
+// The integer delay of one value: truncated, NaN and negative read as 0, at most maximum.
+std::size_t wholeDelay(float delaySamples, float maximum)
+{
+    const float requested = std::trunc(delaySamples);
+    return requested > 0.0f ? static_cast<std::size_t>(std::min(requested, maximum)) : 0;
+}
+
+} // namespace
+
 void VarDelayProcessor::process(float* samples, const float* delaySamples, std::size_t count)
 {
     const std::size_t n = ring_.size();
     const float maximum = static_cast<float>(n - 1);
+    if (count == 0)
+        return;
+    // A delay that holds over the block (a ramp at rest) moves the block through the ring in
+    // pieces; the block fits when no sample it reads is overwritten before it is read.
+    const std::size_t first = wholeDelay(delaySamples[0], maximum);
+    if (first + count <= n && std::all_of(delaySamples + 1, delaySamples + count,
+                                          [&](float d) { return d == delaySamples[0]; })) {
+        processConstant(samples, first, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         ring_[write_] = samples[i];
-        const float requested = std::trunc(delaySamples[i]);
-        // NaN and negative delays read as 0.
-        const std::size_t d = requested > 0.0f ? static_cast<std::size_t>(std::min(requested, maximum)) : 0;
+        const std::size_t d = wholeDelay(delaySamples[i], maximum);
         const std::size_t read = write_ >= d ? write_ - d : write_ + n - d;
         samples[i] = ring_[read];
         write_ = write_ + 1 == n ? 0 : write_ + 1;
     }
+}
+
+void VarDelayProcessor::processConstant(float* samples, std::size_t delay, std::size_t count)
+{
+    const std::size_t n = ring_.size();
+    const std::size_t start = write_;
+    const std::size_t head = std::min(count, n - start);
+    std::copy_n(samples, head, ring_.begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy_n(samples + head, count - head, ring_.begin());
+    const std::size_t read = start >= delay ? start - delay : start + n - delay;
+    const std::size_t readHead = std::min(count, n - read);
+    std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(read), readHead, samples);
+    std::copy_n(ring_.begin(), count - readHead, samples + readHead);
+    write_ = (start + count) % n;
 }
 
 } // namespace quolt::pexa

@@ -35,6 +35,8 @@ public:
     void process(float* samples, const float* delaySamples, std::size_t count);
 
 private:
+    void processConstant(float* samples, std::size_t delay, std::size_t count);
+
     std::vector<float> ring_;
     std::size_t write_ = 0;
 };

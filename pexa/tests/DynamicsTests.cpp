@@ -147,6 +147,31 @@ TEST(VarDelayProcessor, TruncatesAndClampsPerSampleDelays)
     px_vardelay_processor_destroy(delay);
 }
 
+// Blocks over which the delay holds take a faster path; whatever the block size, wrap position and
+// delay, every output sample is the input delayed by that sample's delay.
+TEST(VarDelayProcessor, HeldDelaysGiveTheDelayedInputForEveryBlockSize)
+{
+    const std::size_t maximum = 7;
+    for (std::size_t block : {1u, 3u, 5u, 8u, 13u}) {
+        VarDelayProcessor delay(maximum);
+        std::vector<float> input, output;
+        std::vector<std::size_t> delays;
+        for (std::size_t b = 0; b < 40; ++b) {
+            const std::size_t d = (b * 5 + block) % (maximum + 1);
+            std::vector<float> x(block);
+            for (auto& v : x)
+                v = float(input.size() + 1 + (&v - x.data()));
+            input.insert(input.end(), x.begin(), x.end());
+            const std::vector<float> held(block, float(d) + 0.5f);
+            delay.process(x.data(), held.data(), block);
+            output.insert(output.end(), x.begin(), x.end());
+            delays.insert(delays.end(), block, d);
+        }
+        for (std::size_t i = 0; i < output.size(); ++i)
+            ASSERT_EQ(output[i], i >= delays[i] ? input[i - delays[i]] : 0.0f) << "block " << block << " @" << i;
+    }
+}
+
 TEST(GateGain, SwitchesBetweenExactlyZeroAndOneWithZeroTimes)
 {
     const GateGainParameterBundle parameters{-6.0f, 0, 0, 0, -2.0f, 0, 0};
