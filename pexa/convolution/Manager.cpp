@@ -57,13 +57,16 @@ PreparedIr::PreparedIr(int blockSize, int capacity, Mode requested, Channel ir)
     const std::size_t p = (large ? 32 : 8) * b;
     const int tailSamples = length - headLength;
     const int tailCount = calculateNumPartitions(static_cast<int>(p), tailSamples);
-    tail_ = fft::ComplexBufferArray(tailCount, 2 * p);
+    const std::size_t phases = large ? 32 : 8;
+    tail_ = ChunkedSpectra(static_cast<std::size_t>(tailCount), phases, 2 * p / phases);
     NonUniformPartitionTransform transform(blockSize, large, fft::DecimatorFactory());
+    fft::ComplexBuffer spectrum(2 * p);
     for (int i = 0; i < tailCount; ++i) {
         const std::size_t n = std::min<std::size_t>(p, static_cast<std::size_t>(tailSamples) - i * p);
-        std::copy_n(ir.data() + headLength + i * p, n, tail_[i].real());
-        transform.transform(tail_[i]);
-        tailParts_.push_back(tail_[i].data());
+        spectrum.clear();
+        std::copy_n(ir.data() + headLength + i * p, n, spectrum.real());
+        transform.transform(spectrum);
+        tail_.store(static_cast<std::size_t>(i), spectrum, 0, phases);
     }
 }
 
@@ -122,7 +125,7 @@ bool Manager::setIr(const PreparedIr& ir)
         return false;
     uniformImpl_->useIrSpectra(ir.headParts().data(), static_cast<int>(ir.headParts().size()));
     if (nonUniformImpl_)
-        nonUniformImpl_->useIrSpectra(ir.tailParts().data(), static_cast<int>(ir.tailParts().size()));
+        nonUniformImpl_->useIrSpectra(ir.tail());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "pexa/convolution/ChunkedSpectra.h"
 #include "pexa/convolution/Convolution.h"
 #include "pexa/fft/ComplexBuffer.h"
 
@@ -30,16 +31,15 @@ public:
     int capacity() const { return capacity_; }
     Mode mode() const { return mode_; }
     const std::vector<fft::SplitComplex>& headParts() const { return headParts_; }
-    const std::vector<fft::SplitComplex>& tailParts() const { return tailParts_; }
+    ChunkedView tail() const { return tail_.view(); }
 
 private:
     int blockSize_;
     int capacity_;
     Mode mode_;
     fft::ComplexBufferArray head_;
-    fft::ComplexBufferArray tail_;
+    ChunkedSpectra tail_;
     std::vector<fft::SplitComplex> headParts_;
-    std::vector<fft::SplitComplex> tailParts_;
 };
 
 class Manager final : public IManager {

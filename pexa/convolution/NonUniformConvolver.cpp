@@ -69,21 +69,23 @@ NonUniformConvolver::NonUniformConvolver(int firSize, std::shared_ptr<INonUnifor
       allocatedPartitions_(calculateNumPartitions(partitionSize_, firSize)),
       outputScale_(static_cast<float>(parts_) / static_cast<float>(fftSize_)),
       staging_(static_cast<std::size_t>(partitionSize_) * allocatedPartitions_),
-      irSpectra_(allocatedPartitions_, fftSize_),
+      chunkBins_(static_cast<std::size_t>(partitionSize_ / parts_)),
+      irSpectra_(static_cast<std::size_t>(allocatedPartitions_), static_cast<std::size_t>(phases_), chunkBins_),
+      irView_(irSpectra_.view()), transformed_(fftSize_),
       accumulator_(fftSize_), previousAccumulator_(fftSize_), tail_(partitionSize_),
       firstStage_(decimatorFactory.createDecimator(fftSize_, parts_)),
       secondStage_(large ? decimatorFactory.createDecimator(fftSize_ / 4, 1) : nullptr),
-      partitionTransform_(blockSize, large, decimatorFactory), subInverse_(fftSize_, parts_), irParts_(allocatedPartitions_),
+      partitionTransform_(blockSize, large, decimatorFactory), subInverse_(fftSize_, parts_), irTerms_(allocatedPartitions_),
       inputTerms_(allocatedPartitions_)
 {
-    for (int i = 0; i < allocatedPartitions_; ++i)
-        irParts_[i] = irSpectra_[i].data();
+    // The M bins in one chunk per phase: chunk c is what phase c (or, for the single bin at q,
+    // phase 1) multiplies.
     const std::size_t slots = static_cast<std::size_t>(allocatedPartitions_);
-    const std::size_t bins = static_cast<std::size_t>(fftSize_);
-    if (history && history->slotCount() == allocatedPartitions_ && history->binCount() == bins)
+    const std::size_t chunks = static_cast<std::size_t>(phases_);
+    if (history && history->hasShape(slots, chunks, chunkBins_))
         history_ = std::move(history);
     else
-        history_ = std::make_shared<SpectrumHistory>(slots, bins, coupledCount);
+        history_ = std::make_shared<SpectrumHistory>(slots, chunks, chunkBins_, coupledCount);
 }
 
 NonUniformPartitionTransform::NonUniformPartitionTransform(int blockSize, bool large,
@@ -117,29 +119,36 @@ void NonUniformConvolver::setIr(Channel ir, int offset)
     transformer_->reset();
     std::memcpy(staging_.data(), ir.data() + offset, static_cast<std::size_t>(length) * sizeof(float));
     for (int i = 0; i < active; ++i) {
-        fft::ComplexBuffer& spectrum = irSpectra_[i];
-        spectrum.clear();
-        std::memcpy(spectrum.real(), staging_.data() + i * p, p * sizeof(float));
-        partitionTransform_.transform(spectrum);
-        irParts_[i] = spectrum.data();
+        transformed_.clear();
+        std::memcpy(transformed_.real(), staging_.data() + i * p, p * sizeof(float));
+        partitionTransform_.transform(transformed_);
+        irSpectra_.store(static_cast<std::size_t>(i), transformed_, 0, static_cast<std::size_t>(phases_));
     }
+    irView_ = irSpectra_.view();
     activePartitions_ = active;
 }
 
-void NonUniformConvolver::useIrSpectra(const fft::SplitComplex* parts, int count)
+void NonUniformConvolver::useIrSpectra(ChunkedView spectra)
 {
     silentCycles_ = 0;
-    activePartitions_ = std::clamp(count, 0, allocatedPartitions_);
-    for (int i = 0; i < activePartitions_; ++i)
-        irParts_[i] = parts[i];
+    if (spectra.chunkBins != chunkBins_) {
+        activePartitions_ = 0;
+        return;
+    }
+    irView_ = spectra;
+    activePartitions_ = std::clamp(static_cast<int>(spectra.items), 0, allocatedPartitions_);
 }
 
-void NonUniformConvolver::accumulate(std::size_t count, std::size_t offset)
+void NonUniformConvolver::accumulate(std::size_t chunk, std::size_t count)
 {
     for (int i = 0, slot = history_->newest(); i < activePartitions_;
-         ++i, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
-        inputTerms_[i] = (*history_)[slot].data();
-    fft::multiplyTerms(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_, count, offset);
+         ++i, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1) {
+        inputTerms_[i] = history_->at(chunk, slot);
+        irTerms_[i] = irView_.at(chunk, static_cast<std::size_t>(i));
+    }
+    const std::size_t offset = chunk * chunkBins_;
+    const fft::SplitComplex target{accumulator_.real() + offset, accumulator_.imag() + offset};
+    fft::multiplyTerms(target, inputTerms_.data(), irTerms_.data(), activePartitions_, count, 0);
 }
 
 // to[k] = conj(from[mirror(k)]) for k in [begin, end).
@@ -166,9 +175,9 @@ void NonUniformConvolver::conjugateSegment(std::size_t from, std::size_t to, std
 
 void NonUniformConvolver::convolve(int phase)
 {
-    const std::size_t q = static_cast<std::size_t>(partitionSize_ / parts_);
+    const std::size_t q = chunkBins_;
     if (large_) {
-        accumulate(q, static_cast<std::size_t>(phase) * q);
+        accumulate(static_cast<std::size_t>(phase), q);
         return;
     }
     // One decimation stage: segment s holds the bins 4k + s of the M-point spectrum (segment 3
@@ -179,14 +188,14 @@ void NonUniformConvolver::convolve(int phase)
     // segment is still complete before its inverse sub-FFT (odd phase 2s + 1).
     const std::size_t s = 2 * q;
     switch (phase) {
-    case 0: accumulate(q, 0); break;
+    case 0: accumulate(0, q); break;
     case 1:
-        accumulate(1, q);
+        accumulate(1, 1);
         mirrorConjugate(0, 0, q + 1, s, [s](std::size_t k) { return s - k; });
         break;
-    case 2: accumulate(q, s); break;
-    case 3: accumulate(q, s + q); break;
-    case 4: accumulate(q, 2 * s); break;
+    case 2: accumulate(2, q); break;
+    case 3: accumulate(3, q); break;
+    case 4: accumulate(4, q); break;
     case 5: mirrorConjugate(2 * s, 2 * s, q, s, [s](std::size_t k) { return s - 1 - k; }); break;
     default: break; // segment 3 follows from segment 1 at phase 7
     }
@@ -225,7 +234,7 @@ void NonUniformConvolver::process(Channel input, Channel output)
     const bool mirroredSegment = !large_ && segment == 3;
     // The delay line keeps the input history even without an IR, so that one set later meets it.
     if (writer && phase % 2 == 0 && !mirroredSegment)
-        (*history_)[history_->newest()].copy(*spectrum, segmentSize, segment * segmentSize, segment * segmentSize);
+        history_->spectra().store(static_cast<std::size_t>(history_->newest()), *spectrum, 2 * segment, 2);
     // Without partitions every accumulator and the overlap tail are zero from the third cycle
     // on: the inverse transforms would only turn zeros into zeros.
     if (silentCycles_ >= kCyclesUntilSilent)

@@ -74,15 +74,17 @@ public:
     void process(Channel input, Channel output) override;
     int getNumPhases() const override { return phases_; }
 
-    // Uses spectra prepared elsewhere (partition i at parts[i], M bins in this convolver's
-    // decimated order); they must stay alive and unchanged while in use. Audio-thread safe.
-    void useIrSpectra(const fft::SplitComplex* parts, int count);
+    // Uses spectra prepared elsewhere (one item per partition, M bins in this convolver's decimated
+    // order, one chunk per phase); they must stay alive and unchanged while in use. Spectra of
+    // another chunk size leave the tail silent. Audio-thread safe.
+    void useIrSpectra(ChunkedView spectra);
     int getAllocatedPartitions() const { return allocatedPartitions_; }
     const std::shared_ptr<SpectrumHistory>& history() const { return history_; }
 
 private:
     void convolve(int phase);
-    void accumulate(std::size_t count, std::size_t offset);
+    // Chunk chunk (its first count bins) of every active partition into the accumulator.
+    void accumulate(std::size_t chunk, std::size_t count);
     void conjugateSegment(std::size_t from, std::size_t to, std::size_t count);
     template <typename Mirror>
     void mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end, Mirror mirror);
@@ -103,7 +105,10 @@ private:
     int silentCycles_ = 0;
     float outputScale_;
     std::vector<float> staging_;
-    fft::ComplexBufferArray irSpectra_;
+    std::size_t chunkBins_;
+    ChunkedSpectra irSpectra_;
+    ChunkedView irView_;
+    fft::ComplexBuffer transformed_;
     std::shared_ptr<SpectrumHistory> history_;
     fft::ComplexBuffer accumulator_;
     fft::ComplexBuffer previousAccumulator_;
@@ -112,7 +117,7 @@ private:
     std::unique_ptr<fft::IDecimator> secondStage_;
     NonUniformPartitionTransform partitionTransform_;
     fft::DecimatedInverseFft subInverse_;
-    std::vector<fft::SplitComplex> irParts_;
+    std::vector<fft::SplitComplex> irTerms_;
     std::vector<fft::SplitComplex> inputTerms_;
 };
 

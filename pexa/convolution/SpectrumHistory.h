@@ -1,19 +1,20 @@
 #pragma once
-// The frequency-domain delay line of input spectra. Convolvers of one coupled group (one input
-// stream, processed in a fixed order every block) share a single history: the block's first
-// caller writes the newest spectrum, the others read it, so the pair of a cross-fade keeps one
-// delay line instead of two identical ones. Construction allocates; the rest is audio-thread safe.
+// The frequency-domain delay line of input spectra, slot by slot in chunks (see ChunkedSpectra).
+// Convolvers of one coupled group (one input stream, processed in a fixed order every block)
+// share a single history: the block's first caller writes the newest spectrum, the others read
+// it, so the pair of a cross-fade keeps one delay line instead of two identical ones.
+// Construction allocates; the rest is audio-thread safe.
 
 #include <cstddef>
 
-#include "pexa/fft/ComplexBuffer.h"
+#include "pexa/convolution/ChunkedSpectra.h"
 
 namespace quolt::pexa::convolution {
 
 class SpectrumHistory {
 public:
-    // slots spectra of bins bins each, all zero; coupledCount callers a block (at least 1).
-    SpectrumHistory(std::size_t slots, std::size_t bins, int coupledCount);
+    // slots spectra of chunks * chunkBins bins, all zero; coupledCount callers a block (at least 1).
+    SpectrumHistory(std::size_t slots, std::size_t chunks, std::size_t chunkBins, int coupledCount);
 
     // Counts one caller of the block; true for the block's first, which must then write.
     bool claim()
@@ -26,13 +27,16 @@ public:
     void advance() { newest_ = newest_ + 1 == slotCount() ? 0 : newest_ + 1; }
 
     int newest() const { return newest_; }
-    int slotCount() const { return static_cast<int>(slots_.size()); }
-    std::size_t binCount() const { return slots_.binCount(); }
-    fft::ComplexBuffer& operator[](int slot) { return slots_[static_cast<std::size_t>(slot)]; }
-    const fft::ComplexBuffer& operator[](int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    int slotCount() const { return static_cast<int>(spectra_.items()); }
+    bool hasShape(std::size_t slots, std::size_t chunks, std::size_t chunkBins) const
+    {
+        return spectra_.items() == slots && spectra_.chunks() == chunks && spectra_.chunkBins() == chunkBins;
+    }
+    fft::SplitComplex at(std::size_t chunk, int slot) const { return spectra_.at(chunk, static_cast<std::size_t>(slot)); }
+    ChunkedSpectra& spectra() { return spectra_; }
 
 private:
-    fft::ComplexBufferArray slots_;
+    ChunkedSpectra spectra_;
     int coupledCount_;
     int callCounter_ = 0;
     int newest_ = 0;

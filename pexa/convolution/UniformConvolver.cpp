@@ -72,10 +72,10 @@ UniformConvolver::UniformConvolver(int firSize, std::shared_ptr<IUniformTransfor
     // start aligned for the vector multiply-accumulate.
     const std::size_t bins = (b + 1 + 15) / 16 * 16;
     irSpectra_ = fft::ComplexBufferArray(parts, bins);
-    if (history && history->slotCount() == static_cast<int>(parts) && history->binCount() == bins)
+    if (history && history->hasShape(parts, 1, bins))
         history_ = std::move(history);
     else
-        history_ = std::make_shared<SpectrumHistory>(parts, bins, coupledCount);
+        history_ = std::make_shared<SpectrumHistory>(parts, 1, bins, coupledCount);
     accumulator_ = fft::ComplexBuffer(bins);
     irParts_.resize(parts);
     inputTerms_.resize(parts);
@@ -125,7 +125,7 @@ void UniformConvolver::advance(Channel input)
         return;
     if (history_->claim()) {
         history_->advance();
-        transformer_->process(input, (*history_)[history_->newest()]);
+        transformer_->process(input, fft::ComplexBuffer(history_->at(0, history_->newest()), blockSize_ + 1));
     }
 }
 
@@ -140,7 +140,7 @@ void UniformConvolver::process(Channel input, Channel output)
     const int newest = history_->newest();
     // The newest input spectrum meets IR partition 0, older ones the later partitions.
     for (int k = 0, slot = newest; k < activePartitions_; ++k, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
-        inputTerms_[k] = (*history_)[slot].data();
+        inputTerms_[k] = history_->at(0, slot);
     fft::multiplyTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_,
                                   blockSize_);
     inverse_.process(accumulator_.data(), result_);
