@@ -43,11 +43,14 @@ void VarDelayProcessor::process(float* samples, const float* delaySamples, std::
     if (count == 0)
         return;
     // A delay that holds over the block (a ramp at rest) moves the block through the ring in
-    // pieces; the block fits when no sample it reads is overwritten before it is read.
-    const std::size_t first = wholeDelay(delaySamples[0], maximum);
-    if (first + count <= n && std::all_of(delaySamples + 1, delaySamples + count,
-                                          [&](float d) { return d == delaySamples[0]; })) {
-        processConstant(samples, first, count);
+    // pieces of at most n - delay samples: no sample a piece reads is overwritten before it is read.
+    if (std::all_of(delaySamples + 1, delaySamples + count, [&](float d) { return d == delaySamples[0]; })) {
+        const std::size_t delay = wholeDelay(delaySamples[0], maximum);
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t piece = std::min(count - done, n - delay);
+            processConstant(samples + done, delay, piece);
+            done += piece;
+        }
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 #include "pexa/dynamics/RampGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quolt::pexa {
@@ -17,8 +18,10 @@ RampGenerator::RampGenerator(std::int64_t durationMs, int sampleRate, float init
 
 void RampGenerator::process(float* output, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+    for (; i < count && value_.isSmoothing(); ++i)
         output[i] = ++value_;
+    std::fill(output + i, output + count, static_cast<float>(value_)); // at rest: the target
 }
 
 } // namespace quolt::pexa

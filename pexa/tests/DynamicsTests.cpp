@@ -147,8 +147,9 @@ TEST(VarDelayProcessor, TruncatesAndClampsPerSampleDelays)
     px_vardelay_processor_destroy(delay);
 }
 
-// Blocks over which the delay holds take a faster path; whatever the block size, wrap position and
-// delay, every output sample is the input delayed by that sample's delay.
+// Blocks over which the delay holds take a faster path (in pieces when the block is longer than the
+// ring allows); whatever the block size, wrap position and delay, every output sample is the
+// input delayed by that sample's delay.
 TEST(VarDelayProcessor, HeldDelaysGiveTheDelayedInputForEveryBlockSize)
 {
     const std::size_t maximum = 7;

@@ -294,24 +294,27 @@ double zitaLoad(std::size_t block, double seconds)
     if (conv.start_process(0, SCHED_OTHER) != 0)
         return -1.0;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // New input every call from a noise table made beforehand: generating it per sample would
+    // charge zita for 50 channels of random numbers.
     std::mt19937 noise(3);
     std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    std::vector<float> table(static_cast<std::size_t>(kRate) + 8192);
+    for (auto& v : table)
+        v = d(noise);
     const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(block));
     for (std::size_t i = 0; i < calls / 10; ++i)
         conv.process(true);
     const double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (std::size_t i = 0; i < calls; ++i) {
         for (int c = 0; c < n; ++c) {
-            float* in = conv.inpdata(c);
-            for (std::size_t j = 0; j < block; ++j)
-                in[j] = d(noise);
+            const std::size_t offset = (i * block + static_cast<std::size_t>(c) * 97) % static_cast<std::size_t>(kRate);
+            std::copy_n(table.data() + offset, block, conv.inpdata(c));
         }
         conv.process(true);
     }
     const double used = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
     conv.stop_process();
     conv.cleanup();
-    // Input generation is included for zita only; it is small against 50 convolutions.
     return used / (static_cast<double>(calls * block) / kRate);
 }
 #endif
@@ -408,17 +411,27 @@ int main(int argc, char** argv)
     for (std::size_t block : kBlocks) {
         std::printf("%-6zu", block);
         double load714 = 0.0;
-        for (const char* name : {"2.0", "5.1", "7.1", "7.1.4"}) {
+        for (const char* name : {"2.0", "5.1", "7.1"}) {
             auto e = engine::createEngine(kRate, block, path, all[name], "Bench Phones");
-            const double load = engineLoad(*e, all[name].size(), block, seconds);
-            if (std::string(name) == "7.1.4")
-                load714 = load;
-            std::printf(" %9.4f", load);
+            std::printf(" %9.4f", engineLoad(*e, all[name].size(), block, seconds));
             std::fflush(stdout);
         }
+        // 7.1.4 and the reference in alternating rounds, the least of each: other load on the
+        // machine only ever adds time, and alternating spreads it over both.
+        constexpr int kRounds = 3;
+        auto e714 = engine::createEngine(kRate, block, path, all["7.1.4"], "Bench Phones");
+        [[maybe_unused]] double zita = 0.0;
+        for (int round = 0; round < kRounds; ++round) {
+            const double load = engineLoad(*e714, 12, block, seconds / kRounds);
+            load714 = round == 0 ? load : std::min(load714, load);
+#ifdef BENCH_ENGINE_WITH_ZITA
+            const double z = zitaLoad(block, seconds / kRounds);
+            zita = round == 0 ? z : std::min(zita, z);
+#endif
+        }
+        std::printf(" %9.4f", load714);
         std::printf(" %9.4f", ownConvolutionLoad(block, seconds));
 #ifdef BENCH_ENGINE_WITH_ZITA
-        const double zita = zitaLoad(block, seconds);
         std::printf(" %9.4f %12.2f\n", zita, zita > 0 ? load714 / zita : 0.0);
 #else
         std::printf(" %9s %12s\n", "n/a", "n/a");
