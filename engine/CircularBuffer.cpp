@@ -18,10 +18,13 @@ void CircularBuffer::pushBack(const float* const* channels, std::size_t count) n
         auto& ring = rings_[c];
         if (ring.capacity() == 0)
             continue;
-        // Only the last `capacity` samples can survive.
+        // Only the last `capacity` samples can survive; room for them comes from the oldest.
         const std::size_t skip = count > ring.capacity() ? count - ring.capacity() : 0;
-        for (std::size_t i = skip; i < count; ++i)
-            ring.push_back(channels[c][i]);
+        const std::size_t n = count - skip;
+        const std::size_t free = ring.capacity() - ring.size();
+        if (n > free)
+            ring.erase_begin(n - free);
+        ring.insert(ring.end(), channels[c] + skip, channels[c] + count);
     }
 }
 
@@ -30,7 +33,11 @@ void CircularBuffer::popFront(float* const* channels, std::size_t count) noexcep
     for (std::size_t c = 0; c < rings_.size(); ++c) {
         auto& ring = rings_[c];
         const std::size_t n = std::min(count, ring.size());
-        std::copy_n(ring.begin(), n, channels[c]);
+        // The ring's two contiguous pieces, oldest first.
+        const auto one = ring.array_one();
+        const std::size_t first = std::min(n, one.second);
+        std::copy_n(one.first, first, channels[c]);
+        std::copy_n(ring.array_two().first, n - first, channels[c] + first);
         ring.erase_begin(n);
     }
 }

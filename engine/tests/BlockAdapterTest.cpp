@@ -56,6 +56,30 @@ INSTANTIATE_TEST_SUITE_P(HostBlocks, BlockAdapterDelay,
                          testing::Values(AdapterCase{512, 10}, AdapterCase{100, 1}, AdapterCase{480, 9},
                                          AdapterCase{1200, 23}, AdapterCase{1, 0}));
 
+// Pushing onto a full ring drops its oldest samples; pops come out oldest first across the wrap.
+TEST(CircularBuffer, FullRingDropsTheOldestAndPopsInOrderAcrossTheWrap)
+{
+    CircularBuffer ring(1, 4);
+    auto push = [&](std::vector<float> values) {
+        const float* channels[1] = {values.data()};
+        ring.pushBack(channels, values.size());
+    };
+    auto pop = [&](std::size_t count) {
+        std::vector<float> out(count);
+        float* channels[1] = {out.data()};
+        ring.popFront(channels, count);
+        return out;
+    };
+    push({1, 2, 3});
+    push({4, 5, 6});
+    EXPECT_EQ(pop(2), (std::vector<float>{3, 4}));
+    push({7});
+    EXPECT_EQ(pop(3), (std::vector<float>{5, 6, 7}));
+    push({8, 9, 10, 11, 12, 13});
+    EXPECT_EQ(ring.getCurrentSize(), 4u);
+    EXPECT_EQ(pop(4), (std::vector<float>{10, 11, 12, 13}));
+}
+
 TEST(BlockAdapter, InternalBlockRunsWhenEnoughSamplesHaveGathered)
 {
     std::vector<int> processedOnCall;
