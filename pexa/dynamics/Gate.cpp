@@ -85,13 +85,23 @@ GateGain::GateGain(const GateGainParameterBundle& parameters)
 GateGain::GateGain(const GateGainParameterBundle& parameters, std::unique_ptr<IGainEnvelope> envelope,
                    std::unique_ptr<IEnvelopeFollower> follower)
     : thresholdGain_(std::pow(10.0f, parameters.threshold / 20.0f)), thresholdDb_(parameters.threshold),
-      parameters_(parameters), envelope_(std::move(envelope)), follower_(std::move(follower))
+      parameters_(parameters), envelope_(std::move(envelope)), follower_(std::move(follower)),
+      peakFollower_(dynamic_cast<EnvelopeFollower*>(follower_.get()))
 {}
 
 void GateGain::process(float* samples, std::size_t count)
 {
+    if (peakFollower_ != nullptr)
+        run(samples, count, [f = peakFollower_](float x) { return f->EnvelopeFollower::process(x); });
+    else
+        run(samples, count, [f = follower_.get()](float x) { return f->process(x); });
+}
+
+template <typename Follow>
+void GateGain::run(float* samples, std::size_t count, Follow follow)
+{
     for (std::size_t i = 0; i < count; ++i) {
-        const float envelope = follower_->process(samples[i]);
+        const float envelope = follow(samples[i]);
         const float target = thresholdGain_ < envelope ? 1.0f : 0.0f;
         if (gain_ > target) {
             if (holdCounter_ < parameters_.holdTime) {

@@ -116,6 +116,11 @@ private:
     std::uint64_t releaseCounter_ = 0;
     std::unique_ptr<IGainEnvelope> envelope_;
     std::unique_ptr<IEnvelopeFollower> follower_;
+    // follower_ when it is our own peak follower, whose per-sample step is then called directly.
+    EnvelopeFollower* peakFollower_ = nullptr;
+
+    template <typename Follow>
+    void run(float* samples, std::size_t count, Follow follow);
 };
 
 } // namespace quolt::pexa::dynamics
