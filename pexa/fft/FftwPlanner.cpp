@@ -4,7 +4,14 @@ namespace quolt::pexa::fft::detail {
 
 std::mutex& plannerMutex()
 {
+    // Our lock orders our own planners; FFTW's planner is also shared with whatever else in the
+    // process plans (another plug-in, the host), which only FFTW's own lock can exclude.
     static std::mutex mutex;
+    static const bool threadSafe = [] {
+        fftwf_make_planner_thread_safe();
+        return true;
+    }();
+    (void)threadSafe;
     return mutex;
 }
 

@@ -8,7 +8,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -462,11 +461,6 @@ TEST_F(HostWithDataTest, SavedStateComesBackInAFreshInstance)
 
 int main(int argc, char** argv)
 {
-    // This program renders with its own copy of the DSP library beside the plug-in's, and both plan
-    // FFTs through the process's one libfftw3f. Each copy serialises only its own planning, so FFTW's
-    // own planner lock is switched on, as a host process would have to.
-    fftwf_make_planner_thread_safe();
-
     // The plug-in must see no data set and must not touch the user's preferences, whatever this
     // machine has installed: point both at an empty folder of our own.
     const auto sandbox = juce::File::createTempFile("veska-host-test");
