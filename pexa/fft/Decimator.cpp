@@ -281,8 +281,8 @@ void DecimatorSSE::forwardRadix4(ComplexBuffer& buffer, std::size_t part) const
     float* re = buffer.real();
     float* im = buffer.imag();
     const std::size_t q = quarter_;
-    for (std::size_t n = range.begin; n < range.end; n += 4) {
-        const std::size_t w = n % q;
+    // The twiddle index n mod q, stepped along instead of divided out per vector.
+    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
         const V x0 = load(re, im, n), x1 = load(re, im, n + q), x2 = load(re, im, n + 2 * q),
                 x3 = load(re, im, n + 3 * q);
         const V a = sub(x0, x2), b = sub(x1, x3), s = add(x0, x2), u = add(x1, x3);
@@ -304,8 +304,8 @@ void DecimatorSSE::realForwardRadix4(ComplexBuffer& buffer, std::size_t part) co
     float* re = buffer.real();
     float* im = buffer.imag();
     const std::size_t q = quarter_;
-    for (std::size_t n = range.begin; n < range.end; n += 4) {
-        const std::size_t w = n % q;
+    // The twiddle index n mod q, stepped along instead of divided out per vector.
+    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
         const __m128 x0 = _mm_loadu_ps(re + n), x1 = _mm_loadu_ps(re + n + q), x2 = _mm_loadu_ps(re + n + 2 * q),
                      x3 = _mm_loadu_ps(re + n + 3 * q);
         const __m128 a = _mm_sub_ps(x0, x2), b = _mm_sub_ps(x1, x3), s = _mm_add_ps(x0, x2), u = _mm_add_ps(x1, x3);
@@ -331,8 +331,8 @@ void DecimatorSSE::inverseRadix4(ComplexBuffer& buffer, std::size_t part) const
     float* im = buffer.imag();
     const std::size_t q = quarter_;
     const __m128 quarterGain = _mm_set1_ps(0.25f);
-    for (std::size_t n = range.begin; n < range.end; n += 4) {
-        const std::size_t w = n % q;
+    // The twiddle index n mod q, stepped along instead of divided out per vector.
+    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
         const V y0 = load(re, im, n);
         const V e = mul(load(re, im, n + q), _mm_load_ps(table(kIc1) + w), _mm_load_ps(table(kIs1) + w));
         const V d = mul(load(re, im, n + 2 * q), _mm_load_ps(table(kIc2) + w), _mm_load_ps(table(kIs2) + w));
@@ -357,8 +357,8 @@ void DecimatorSSE::realInverseRadix4(ComplexBuffer& buffer, std::size_t part) co
     float* im = buffer.imag();
     const std::size_t q = quarter_;
     const __m128 quarterGain = _mm_set1_ps(0.25f);
-    for (std::size_t n = range.begin; n < range.end; n += 4) {
-        const std::size_t w = n % q;
+    // The twiddle index n mod q, stepped along instead of divided out per vector.
+    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
         const __m128 y0 = _mm_loadu_ps(re + n);
         const V e = mul(load(re, im, n + q), _mm_load_ps(table(kIc1) + w), _mm_load_ps(table(kIs1) + w));
         const V d = mul(load(re, im, n + 2 * q), _mm_load_ps(table(kIc2) + w), _mm_load_ps(table(kIs2) + w));
