@@ -3,7 +3,7 @@
 // seed) through Manager (automatic mode), CrossfadedManager and zita-convolver, all in the
 // same run, the process pinned to one core. Each benchmark iteration renders one second of
 // audio, so the process CPU time per iteration is CPU-seconds per audio second; the least of the
-// repetitions (three in random order unless --benchmark_repetitions is given) is tabulated. Afterwards the
+// repetitions (seven in random order unless --benchmark_repetitions is given) is tabulated. Afterwards the
 // load per callback over the cycles of the time-distributed tail (modes 2 and 3) is printed.
 
 #include <sched.h>
@@ -276,10 +276,10 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("zita", zita)
                 ->Args({b, maxpart})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
     }
-    // By default three repetitions in random order: other load on the machine then spreads over
+    // By default seven repetitions in random order: other load on the machine then spreads over
     // ours and zita's alike, and the least of each is tabulated.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3", interleaving = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=7", interleaving = "--benchmark_enable_random_interleaving=true";
     if (std::none_of(args.begin(), args.end(),
                      [](const char* a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; })) {
         args.push_back(repetitions.data());
