@@ -87,6 +87,24 @@ void setFlushToZero()
     _mm_setcsr(_mm_getcsr() | 0x8040u);
 }
 
+// Runs one second of audio a benchmark iteration through every convolver; convolvers share an
+// input in groups of perInput (the two managers of a pair).
+template <typename Convolver>
+void runOneSecond(benchmark::State& state, std::vector<std::unique_ptr<Convolver>>& convolvers, int b,
+                  std::size_t perInput = 1)
+{
+    Input input(b);
+    std::vector<float> out(b);
+    const int calls = kSampleRate / b;
+    for (auto _ : state)
+        for (int call = 0; call < calls; ++call)
+            for (std::size_t c = 0; c < convolvers.size(); ++c) {
+                convolvers[c]->process(Channel(const_cast<float*>(input.block(int(c / perInput), call)), b),
+                                       Channel(out.data(), b));
+                benchmark::DoNotOptimize(out.data());
+            }
+}
+
 void ours(benchmark::State& state)
 {
     setFlushToZero();
@@ -97,15 +115,7 @@ void ours(benchmark::State& state)
                                                      std::make_shared<ConvolutionFactory>()));
         managers.back()->setIr(Channel(const_cast<float*>(ir.data()), ir.size()));
     }
-    Input input(b);
-    std::vector<float> out(b);
-    const int calls = kSampleRate / b;
-    for (auto _ : state)
-        for (int call = 0; call < calls; ++call)
-            for (std::size_t c = 0; c < managers.size(); ++c) {
-                managers[c]->process(Channel(const_cast<float*>(input.block(int(c), call)), b), Channel(out.data(), b));
-                benchmark::DoNotOptimize(out.data());
-            }
+    runOneSecond(state, managers, b);
 }
 
 void oursCrossfaded(benchmark::State& state)
@@ -118,15 +128,7 @@ void oursCrossfaded(benchmark::State& state)
             std::make_unique<CrossfadedManager>(b, static_cast<int>(ir.size()), Mode::Automatic, kCrossfade));
         managers.back()->setIr(Channel(const_cast<float*>(ir.data()), ir.size()));
     }
-    Input input(b);
-    std::vector<float> out(b);
-    const int calls = kSampleRate / b;
-    for (auto _ : state)
-        for (int call = 0; call < calls; ++call)
-            for (std::size_t c = 0; c < managers.size(); ++c) {
-                managers[c]->process(Channel(const_cast<float*>(input.block(int(c), call)), b), Channel(out.data(), b));
-                benchmark::DoNotOptimize(out.data());
-            }
+    runOneSecond(state, managers, b);
 }
 
 // Two managers over a coupled factory that both process every block: the pair as it would run
@@ -143,16 +145,7 @@ void fullPair(benchmark::State& state)
             managers.back()->setIr(Channel(const_cast<float*>(ir.data()), ir.size()));
         }
     }
-    Input input(b);
-    std::vector<float> out(b);
-    const int calls = kSampleRate / b;
-    for (auto _ : state)
-        for (int call = 0; call < calls; ++call)
-            for (std::size_t c = 0; c < managers.size(); ++c) {
-                managers[c]->process(Channel(const_cast<float*>(input.block(int(c / 2), call)), b),
-                                     Channel(out.data(), b));
-                benchmark::DoNotOptimize(out.data());
-            }
+    runOneSecond(state, managers, b, 2);
 }
 
 void zita(benchmark::State& state)
