@@ -12,9 +12,9 @@ namespace quolt::pexa::fft::detail {
 
 std::mutex& plannerMutex();
 
-// Flags for every plan: FFTW_ESTIMATE. Measured: a cross-faded manager (B = 64, 17856-sample IR)
-// builds in 3-10 ms with it and in about 3 s with FFTW_MEASURE (each new size and layout is
-// measured again); the kernels it picks for our sizes run about as fast (tools/bench-fft).
+// Flags for the real transforms' half-size complex plans: FFTW_MEASURE up to 4096 points, whose
+// measurement FFTW's process-wide wisdom keeps, so only the first plan of a size pays for it;
+// FFTW_ESTIMATE above, where measuring takes seconds.
 unsigned plannerFlags(int size);
 
 // Flags for the in-place split-complex sub-FFTs: FFTW_ESTIMATE picks copying (indirect) solvers

@@ -4,7 +4,8 @@
 // same run, the process pinned to one core. Each benchmark iteration renders one second of
 // audio, so the process CPU time per iteration is CPU-seconds per audio second; the least of the
 // repetitions (seven in random order unless --benchmark_repetitions is given) is tabulated. Afterwards the
-// load per callback over the cycles of the time-distributed tail (modes 2 and 3) is printed.
+// load per callback over the cycles of the time-distributed tail (modes 2 and 3) is printed
+// (--no-load-table leaves it out).
 
 #include <sched.h>
 #include <xmmintrin.h>
@@ -282,6 +283,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool loadTable = std::none_of(args.begin(), args.begin() + count,
+                                        [](const char* a) { return std::string(a) == "--no-load-table"; });
 
     auto get = [&](const std::string& name) {
         auto it = reporter.seconds.find(name);
@@ -305,6 +308,10 @@ int main(int argc, char** argv)
         const double p = get("full_pair/" + std::to_string(b));
         std::printf("%6d %12.4f %12.4f %12.4f %12.4f %8d %14.2f %16.2f\n", b, m, x, p, best, bestPart,
                     best > 0 ? m / best : 0.0, best > 0 ? x / best : 0.0);
+    }
+    if (!loadTable) {
+        benchmark::Shutdown();
+        return 0;
     }
     std::printf("\nLoad per callback, 50 managers with 17856-sample IRs (microseconds, wall clock)\n");
     std::printf("%6s %8s %14s %16s %10s\n", "B", "mode", "median call", "slowest phase", "ratio");

@@ -56,10 +56,11 @@ TEST(ForwardFft, UnitImpulseOfSizeEightGivesTwoInEveryBinAndInverseGivesSixteen)
         EXPECT_NEAR(back[i], 0.0f, 1e-6f);
 }
 
-// The packing: DC and Nyquist share bin 0, every value carries the factor 2.
+// The packing: DC and Nyquist share bin 0, every value carries the factor 2. Sizes from 64 on
+// take the vector path of the half-size transform's last step, the smaller ones the scalar path.
 TEST(ForwardFft, PacksTwiceTheSpectrumWithNyquistInBinZero)
 {
-    for (std::size_t n : {2u, 16u, 512u, 4096u}) {
+    for (std::size_t n : {2u, 4u, 16u, 64u, 512u, 4096u}) {
         auto x = randomSignal(n, 7);
         ComplexBuffer spectrum(n / 2);
         ForwardFft(n).process(view(x), spectrum);
@@ -77,7 +78,7 @@ TEST(ForwardFft, PacksTwiceTheSpectrumWithNyquistInBinZero)
 
 TEST(InverseFft, ForwardThenInverseScaledByFftAttenuationReturnsTheSignal)
 {
-    for (std::size_t n : {4u, 64u, 2048u}) {
+    for (std::size_t n : {2u, 4u, 32u, 64u, 2048u}) {
         auto x = randomSignal(n, 3);
         ComplexBuffer spectrum(n / 2);
         ForwardFft(n).process(view(x), spectrum);
