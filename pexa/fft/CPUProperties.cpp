@@ -11,6 +11,7 @@ struct Probe {
     bool sse = false;
     bool avx = false;
     bool avx2fma = false;
+    bool avx512 = false;
 };
 
 Probe probe()
@@ -26,18 +27,24 @@ Probe probe()
     const bool fma = (ecx & bit_FMA) != 0;
     bool registerStateEnabled = false;
     bool avxStateEnabled = false;
+    bool zmmStateEnabled = false;
     if (osxsave) {
         unsigned lo = 0, hi = 0;
         __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
         registerStateEnabled = (lo & 0x6u) != 0; // XMM (bit 1) or YMM (bit 2) state
         avxStateEnabled = (lo & 0x6u) == 0x6u;
+        zmmStateEnabled = (lo & 0xe6u) == 0xe6u; // and opmask, ZMM upper halves, ZMM16-31 (bits 5-7)
     }
     result.sse = xsave && osxsave && registerStateEnabled;
     result.avx = osxsave && avx && registerStateEnabled;
     bool avx2 = false;
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0)
+    bool avx512f = false;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
         avx2 = (ebx & bit_AVX2) != 0;
+        avx512f = (ebx & bit_AVX512F) != 0;
+    }
     result.avx2fma = result.avx && avxStateEnabled && avx2 && fma;
+    result.avx512 = result.avx2fma && zmmStateEnabled && avx512f;
 #endif
     return result;
 }
@@ -49,5 +56,6 @@ const Probe probed = probe();
 const bool hasSSESupport = probed.sse;
 const bool hasAVXSupport = probed.avx;
 const bool hasAVX2FMASupport = probed.avx2fma;
+const bool hasAVX512Support = probed.avx512;
 
 } // namespace quolt::pexa

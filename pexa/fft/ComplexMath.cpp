@@ -65,82 +65,29 @@ std::size_t accumulateSse(float* accR, float* accI, const SplitComplex* x, const
     return k;
 }
 
-// A group of G terms over the whole bin range: the accumulator makes one round trip through L1 per
-// group, while only 4 * G arrays stream at a time (prefetch-friendly however many partitions
-// there are). The products with the real and with the imaginary input parts go to separate
-// sums (eight independent chains for 16 bins), which are combined when the group is stored:
-// a single chain per output would wait on the fused multiply-add latency.
-// With Zero the accumulator's previous contents are ignored (the sums start from +0, exactly as
-// from a cleared buffer).
-template <std::size_t G, bool Zero>
-__attribute__((target("avx2,fma"))) inline void accumulateGroupAvx2(float* accR, float* accI, const SplitComplex* x,
-                                                                    const SplitComplex* h, std::size_t begin,
-                                                                    std::size_t end)
-{
-    const float* xr[G];
-    const float* xi[G];
-    const float* hr[G];
-    const float* hi[G];
-    for (std::size_t g = 0; g < G; ++g) {
-        xr[g] = x[g].realp;
-        xi[g] = x[g].imagp;
-        hr[g] = h[g].realp;
-        hi[g] = h[g].imagp;
-    }
-    std::size_t k = begin;
-    for (; k + 16 <= end; k += 16) {
-        __m256 ra0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
-        __m256 ra1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k + 8);
-        __m256 ia0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
-        __m256 ia1 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k + 8);
-        __m256 rb0 = _mm256_setzero_ps(), rb1 = _mm256_setzero_ps();
-        __m256 ib0 = _mm256_setzero_ps(), ib1 = _mm256_setzero_ps();
-        for (std::size_t g = 0; g < G; ++g) {
-            const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xr1 = _mm256_loadu_ps(xr[g] + k + 8);
-            const __m256 xi0 = _mm256_loadu_ps(xi[g] + k), xi1 = _mm256_loadu_ps(xi[g] + k + 8);
-            const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hr1 = _mm256_loadu_ps(hr[g] + k + 8);
-            const __m256 hi0 = _mm256_loadu_ps(hi[g] + k), hi1 = _mm256_loadu_ps(hi[g] + k + 8);
-            ra0 = _mm256_fmadd_ps(xr0, hr0, ra0);
-            ra1 = _mm256_fmadd_ps(xr1, hr1, ra1);
-            ia0 = _mm256_fmadd_ps(xr0, hi0, ia0);
-            ia1 = _mm256_fmadd_ps(xr1, hi1, ia1);
-            rb0 = _mm256_fmadd_ps(xi0, hi0, rb0);
-            rb1 = _mm256_fmadd_ps(xi1, hi1, rb1);
-            ib0 = _mm256_fmadd_ps(xi0, hr0, ib0);
-            ib1 = _mm256_fmadd_ps(xi1, hr1, ib1);
-        }
-        _mm256_storeu_ps(accR + k, _mm256_sub_ps(ra0, rb0));
-        _mm256_storeu_ps(accR + k + 8, _mm256_sub_ps(ra1, rb1));
-        _mm256_storeu_ps(accI + k, _mm256_add_ps(ia0, ib0));
-        _mm256_storeu_ps(accI + k + 8, _mm256_add_ps(ia1, ib1));
-    }
-    for (; k + 8 <= end; k += 8) {
-        __m256 ra0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accR + k);
-        __m256 ia0 = Zero ? _mm256_setzero_ps() : _mm256_loadu_ps(accI + k);
-        __m256 rb0 = _mm256_setzero_ps(), ib0 = _mm256_setzero_ps();
-        for (std::size_t g = 0; g < G; ++g) {
-            const __m256 xr0 = _mm256_loadu_ps(xr[g] + k), xi0 = _mm256_loadu_ps(xi[g] + k);
-            const __m256 hr0 = _mm256_loadu_ps(hr[g] + k), hi0 = _mm256_loadu_ps(hi[g] + k);
-            ra0 = _mm256_fmadd_ps(xr0, hr0, ra0);
-            ia0 = _mm256_fmadd_ps(xr0, hi0, ia0);
-            rb0 = _mm256_fmadd_ps(xi0, hi0, rb0);
-            ib0 = _mm256_fmadd_ps(xi0, hr0, ib0);
-        }
-        _mm256_storeu_ps(accR + k, _mm256_sub_ps(ra0, rb0));
-        _mm256_storeu_ps(accI + k, _mm256_add_ps(ia0, ib0));
-    }
-}
+// The grouped kernel for 256- and 512-bit vectors (accumulateGroup256, accumulateGroup512), from
+// one body.
+#define PEXA_GROUP_BITS 256
+#define PEXA_GROUP_TARGET __attribute__((target("avx2,fma")))
+#include "pexa/fft/AccumulateGroup.inc"
+#define PEXA_GROUP_BITS 512
+#define PEXA_GROUP_TARGET __attribute__((target("avx512f")))
+#include "pexa/fft/AccumulateGroup.inc"
 
+// One group: 512-bit steps first when wide, then 256-bit ones for what is left.
 template <bool Zero>
 __attribute__((target("avx2,fma"))) inline void accumulateFirstGroupAvx2(float* accR, float* accI,
                                                                          const SplitComplex* x, const SplitComplex* h,
                                                                          std::size_t group, std::size_t begin,
-                                                                         std::size_t end)
+                                                                         std::size_t end, bool wide)
 {
+    if (wide)
+        begin = group == 2 ? accumulateGroup512<2, Zero>(accR, accI, x, h, begin, end)
+                           : accumulateGroup512<1, Zero>(accR, accI, x, h, begin, end);
     if (group == 2)
-        accumulateGroupAvx2<2, Zero>(accR, accI, x, h, begin, end);
+        accumulateGroup256<2, Zero>(accR, accI, x, h, begin, end);
     else
-        accumulateGroupAvx2<1, Zero>(accR, accI, x, h, begin, end);
+        accumulateGroup256<1, Zero>(accR, accI, x, h, begin, end);
 }
 
 // Terms per accumulator round trip. Two keep the eight input pointers and every vector in
@@ -151,39 +98,61 @@ constexpr std::size_t kGroup = 2;
 // the scalar loop. terms > 0.
 __attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
                                                                const SplitComplex* h, std::size_t terms,
-                                                               std::size_t begin, std::size_t end, bool zero)
+                                                               std::size_t begin, std::size_t end, bool zero,
+                                                               bool wide)
 {
     if (end < begin + 8)
         return begin;
     std::size_t t = std::min(terms, kGroup);
     if (zero)
-        accumulateFirstGroupAvx2<true>(accR, accI, x, h, t, begin, end);
+        accumulateFirstGroupAvx2<true>(accR, accI, x, h, t, begin, end, wide);
     else
-        accumulateFirstGroupAvx2<false>(accR, accI, x, h, t, begin, end);
+        accumulateFirstGroupAvx2<false>(accR, accI, x, h, t, begin, end, wide);
     for (; t < terms; t += kGroup)
-        accumulateFirstGroupAvx2<false>(accR, accI, x + t, h + t, std::min(terms - t, kGroup), begin, end);
+        accumulateFirstGroupAvx2<false>(accR, accI, x + t, h + t, std::min(terms - t, kGroup), begin, end, wide);
     return begin + (end - begin) / 8 * 8;
 }
 #endif
 
+detail::MacKernel bestKernel()
+{
+    if (hasAVX512Support)
+        return detail::MacKernel::Avx512;
+    if (hasAVX2FMASupport)
+        return detail::MacKernel::Avx2;
+#ifdef PEXA_X86
+    return detail::MacKernel::Sse;
+#else
+    return detail::MacKernel::Scalar;
+#endif
+}
+
 // With zero the sums start from +0 instead of the accumulator's contents.
-void accumulate(float* accR, float* accI, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
-                std::size_t begin, std::size_t end, bool zero)
+void accumulateWith(detail::MacKernel kernel, float* accR, float* accI, const SplitComplex* x, const SplitComplex* h,
+                    std::size_t terms, std::size_t begin, std::size_t end, bool zero)
 {
     std::size_t k = begin;
 #ifdef PEXA_X86
-    if (hasAVX2FMASupport) {
-        k = accumulateAvx2(accR, accI, x, h, terms, k, end, zero);
-    } else {
+    if (kernel == detail::MacKernel::Avx2 || kernel == detail::MacKernel::Avx512) {
+        k = accumulateAvx2(accR, accI, x, h, terms, k, end, zero, kernel == detail::MacKernel::Avx512);
+    } else if (kernel == detail::MacKernel::Sse) {
         if (zero)
             clearBins(accR, accI, begin, end);
         zero = false;
         k = accumulateSse(accR, accI, x, h, terms, k, end);
     }
+#else
+    (void)kernel;
 #endif
     if (zero)
         clearBins(accR, accI, k, end);
     accumulateScalar(accR, accI, x, h, terms, k, end);
+}
+
+void accumulate(float* accR, float* accI, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
+                std::size_t begin, std::size_t end, bool zero)
+{
+    accumulateWith(bestKernel(), accR, accI, x, h, terms, begin, end, zero);
 }
 
 void multiplyTermsImpl(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h, std::size_t terms,
@@ -262,6 +231,22 @@ void multiplyAccumulateWithNyquist(const ComplexBuffer& a, const ComplexBuffer& 
     }
     multiplyAccumulateTermsWithNyquist(acc.data(), &a.data(), &b.data(), 1, count);
 }
+
+namespace detail {
+
+bool isAvailable(MacKernel kernel)
+{
+    return kernel <= bestKernel();
+}
+
+void multiplyTermsWith(MacKernel kernel, const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                       std::size_t terms, std::size_t count, std::size_t offset, bool zero)
+{
+    if (terms > 0 && isAvailable(kernel))
+        accumulateWith(kernel, acc.realp, acc.imagp, x, h, terms, offset, offset + count, zero);
+}
+
+} // namespace detail
 
 float getFftAttenuation(std::size_t n)
 {

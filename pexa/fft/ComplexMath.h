@@ -2,7 +2,8 @@
 
 // Spectral arithmetic on split-complex buffers and the FFT scaling constants.
 // Everything here is allocation-free and safe on the audio thread. The vector kernels are
-// chosen at run time (AVX2/FMA, else SSE); all paths give the same products up to rounding.
+// chosen at run time (AVX-512, else AVX2/FMA, else SSE); all paths give the same products up to
+// rounding.
 
 #include <cstddef>
 
@@ -37,6 +38,19 @@ void multiplyAccumulateTermsWithNyquist(const SplitComplex& acc, const SplitComp
 // Its overwriting form, as multiplyTerms.
 void multiplyTermsWithNyquist(const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
                               std::size_t terms, std::size_t count);
+
+namespace detail {
+
+// The multiply-accumulate kernels, each selectable so that tests can compare them.
+enum class MacKernel { Scalar, Sse, Avx2, Avx512 };
+// True when this processor runs the kernel (every kernel up to the one chosen at run time).
+bool isAvailable(MacKernel kernel);
+// multiplyAccumulateTerms (zero false) or multiplyTerms (zero true) with the given kernel; does
+// nothing when the kernel is not available or terms is 0.
+void multiplyTermsWith(MacKernel kernel, const SplitComplex& acc, const SplitComplex* x, const SplitComplex* h,
+                       std::size_t terms, std::size_t count, std::size_t offset, bool zero);
+
+} // namespace detail
 
 // 1 / (2N): undoes a forward plus an inverse real FFT of size N.
 float getFftAttenuation(std::size_t n);

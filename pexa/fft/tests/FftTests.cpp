@@ -151,6 +151,65 @@ TEST(MultiplyAccumulate, AddsComplexProductsOverTheGivenBinsOnly)
     }
 }
 
+// Every kernel this processor runs (so the narrower fallbacks are checked too) against a
+// double-precision sum, over term counts around the group size and bin ranges that end in each
+// kind of step (two vectors, one vector, scalar rest), overwriting and accumulating.
+TEST(MultiplyAccumulate, EveryAvailableKernelGivesTheSumOfProducts)
+{
+    using detail::MacKernel;
+    const std::size_t size = 160;
+    const std::size_t maxTerms = 5;
+    std::vector<ComplexBuffer> xs, hs;
+    for (std::size_t t = 0; t < maxTerms; ++t) {
+        xs.emplace_back(size);
+        hs.emplace_back(size);
+        auto v = randomSignal(4 * size, static_cast<unsigned>(20 + t));
+        for (std::size_t k = 0; k < size; ++k) {
+            xs[t].setRealAt(k, v[k]);
+            xs[t].setImagAt(k, v[size + k]);
+            hs[t].setRealAt(k, v[2 * size + k]);
+            hs[t].setImagAt(k, v[3 * size + k]);
+        }
+    }
+    std::vector<SplitComplex> x, h;
+    for (std::size_t t = 0; t < maxTerms; ++t) {
+        x.push_back(xs[t].data());
+        h.push_back(hs[t].data());
+    }
+    struct Shape {
+        std::size_t terms, count, offset;
+    };
+    const Shape shapes[] = {{1, 7, 0}, {1, 8, 3}, {2, 16, 0}, {3, 24, 5}, {2, 32, 16}, {5, 65, 1}, {4, 128, 32}, {5, 157, 3}};
+    for (MacKernel kernel : {MacKernel::Scalar, MacKernel::Sse, MacKernel::Avx2, MacKernel::Avx512}) {
+        if (!detail::isAvailable(kernel))
+            continue;
+        for (const Shape& shape : shapes)
+            for (bool zero : {true, false}) {
+                ComplexBuffer acc(size);
+                for (std::size_t k = 0; k < size; ++k) {
+                    acc.setRealAt(k, 0.5f);
+                    acc.setImagAt(k, -0.25f);
+                }
+                detail::multiplyTermsWith(kernel, acc.data(), x.data(), h.data(), shape.terms, shape.count,
+                                          shape.offset, zero);
+                for (std::size_t k = 0; k < size; ++k) {
+                    std::complex<double> expected(0.5, -0.25);
+                    const bool inside = k >= shape.offset && k < shape.offset + shape.count;
+                    if (inside && zero)
+                        expected = 0.0;
+                    for (std::size_t t = 0; inside && t < shape.terms; ++t)
+                        expected += std::complex<double>(xs[t].getRealAt(k), xs[t].getImagAt(k))
+                                    * std::complex<double>(hs[t].getRealAt(k), hs[t].getImagAt(k));
+                    ASSERT_NEAR(acc.getRealAt(k), expected.real(), 1e-5)
+                        << "kernel " << int(kernel) << " terms " << shape.terms << " count " << shape.count
+                        << " zero " << zero << " bin " << k;
+                    ASSERT_NEAR(acc.getImagAt(k), expected.imag(), 1e-5)
+                        << "kernel " << int(kernel) << " terms " << shape.terms << " bin " << k;
+                }
+            }
+    }
+}
+
 TEST(DecimatedFft, SubFftsAreUnscaledComplexTransformsOfTheirSlice)
 {
     const std::size_t total = 64, parts = 4, s = 16;
