@@ -248,28 +248,33 @@ DecimatorSSE::~DecimatorSSE()
 #ifdef PEXA_X86
 namespace {
 
-struct V {
-    __m128 r, i;
-};
+#define PEXA_STAGE_BITS 128
+#define PEXA_STAGE_TARGET __attribute__((target("sse")))
+#include "pexa/fft/DecimatorStages.inc"
+#define PEXA_STAGE_BITS 256
+#define PEXA_STAGE_TARGET __attribute__((target("avx")))
+#include "pexa/fft/DecimatorStages.inc"
 
-inline V load(const float* re, const float* im, std::size_t n)
+// Eight bins per step with AVX where the part length allows, else four with SSE.
+template <typename Stage>
+void runVector(const float* tables, std::size_t quarter, std::size_t partSize, ComplexBuffer& buffer,
+               std::size_t part, Stage stage)
 {
-    return {_mm_loadu_ps(re + n), _mm_loadu_ps(im + n)};
+    const Twiddles t{tables,
+                     tables + quarter,
+                     tables + 2 * quarter,
+                     tables + 3 * quarter,
+                     tables + 4 * quarter,
+                     tables + 5 * quarter,
+                     tables + 6 * quarter,
+                     tables + 7 * quarter,
+                     tables + 8 * quarter,
+                     tables + 9 * quarter,
+                     tables + 10 * quarter};
+    const Range range = partRange(part, partSize, quarter);
+    stage(hasAVXSupport && partSize % Stages256::width == 0, buffer.real(), buffer.imag(), range.begin, range.end,
+          quarter, t);
 }
-
-inline void store(float* re, float* im, std::size_t n, V v)
-{
-    _mm_storeu_ps(re + n, v.r);
-    _mm_storeu_ps(im + n, v.i);
-}
-
-inline V mul(V a, __m128 c, __m128 s)
-{
-    return {_mm_sub_ps(_mm_mul_ps(a.r, c), _mm_mul_ps(a.i, s)), _mm_add_ps(_mm_mul_ps(a.r, s), _mm_mul_ps(a.i, c))};
-}
-
-inline V add(V a, V b) { return {_mm_add_ps(a.r, b.r), _mm_add_ps(a.i, b.i)}; }
-inline V sub(V a, V b) { return {_mm_sub_ps(a.r, b.r), _mm_sub_ps(a.i, b.i)}; }
 
 } // namespace
 #endif
@@ -277,99 +282,36 @@ inline V sub(V a, V b) { return {_mm_sub_ps(a.r, b.r), _mm_sub_ps(a.i, b.i)}; }
 void DecimatorSSE::forwardRadix4(ComplexBuffer& buffer, std::size_t part) const
 {
 #ifdef PEXA_X86
-    const Range range = partRange(part, partSize_, quarter_);
-    float* re = buffer.real();
-    float* im = buffer.imag();
-    const std::size_t q = quarter_;
-    // The twiddle index n mod q, stepped along instead of divided out per vector.
-    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
-        const V x0 = load(re, im, n), x1 = load(re, im, n + q), x2 = load(re, im, n + 2 * q),
-                x3 = load(re, im, n + 3 * q);
-        const V a = sub(x0, x2), b = sub(x1, x3), s = add(x0, x2), u = add(x1, x3);
-        store(re, im, n, add(s, u));
-        const __m128 c1 = _mm_load_ps(table(kFc1) + w);
-        const V t1{_mm_add_ps(a.r, b.i), _mm_sub_ps(a.i, b.r)};
-        store(re, im, n + q, mul(t1, c1, _mm_load_ps(table(kFs1) + w)));
-        store(re, im, n + 2 * q, mul(sub(s, u), _mm_load_ps(table(kFc2) + w), _mm_load_ps(table(kFs2) + w)));
-        const V t3{_mm_sub_ps(a.r, b.i), _mm_add_ps(a.i, b.r)};
-        store(re, im, n + 3 * q, mul(t3, c1, _mm_load_ps(table(kFs3) + w)));
-    }
+    runVector(tables_, quarter_, partSize_, buffer, part, [](bool wide, auto... args) {
+        wide ? Stages256::forward(args...) : Stages128::forward(args...);
+    });
 #endif
 }
 
 void DecimatorSSE::realForwardRadix4(ComplexBuffer& buffer, std::size_t part) const
 {
 #ifdef PEXA_X86
-    const Range range = partRange(part, partSize_, quarter_);
-    float* re = buffer.real();
-    float* im = buffer.imag();
-    const std::size_t q = quarter_;
-    // The twiddle index n mod q, stepped along instead of divided out per vector.
-    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
-        const __m128 x0 = _mm_loadu_ps(re + n), x1 = _mm_loadu_ps(re + n + q), x2 = _mm_loadu_ps(re + n + 2 * q),
-                     x3 = _mm_loadu_ps(re + n + 3 * q);
-        const __m128 a = _mm_sub_ps(x0, x2), b = _mm_sub_ps(x1, x3), s = _mm_add_ps(x0, x2), u = _mm_add_ps(x1, x3);
-        _mm_storeu_ps(re + n, _mm_add_ps(s, u));
-        const __m128 c1 = _mm_load_ps(table(kFc1) + w), s1 = _mm_load_ps(table(kFs1) + w);
-        const __m128 s3 = _mm_load_ps(table(kFs3) + w);
-        _mm_storeu_ps(re + n + q, _mm_add_ps(_mm_mul_ps(a, c1), _mm_mul_ps(b, s1)));
-        _mm_storeu_ps(im + n + q, _mm_sub_ps(_mm_mul_ps(a, s1), _mm_mul_ps(b, c1)));
-        const __m128 t2 = _mm_sub_ps(s, u);
-        _mm_storeu_ps(re + n + 2 * q, _mm_mul_ps(t2, _mm_load_ps(table(kFc2) + w)));
-        _mm_storeu_ps(im + n + 2 * q, _mm_mul_ps(t2, _mm_load_ps(table(kFs2) + w)));
-        _mm_storeu_ps(re + n + 3 * q, _mm_sub_ps(_mm_mul_ps(a, c1), _mm_mul_ps(b, s3)));
-        _mm_storeu_ps(im + n + 3 * q, _mm_add_ps(_mm_mul_ps(a, s3), _mm_mul_ps(b, c1)));
-    }
+    runVector(tables_, quarter_, partSize_, buffer, part, [](bool wide, auto... args) {
+        wide ? Stages256::realForward(args...) : Stages128::realForward(args...);
+    });
 #endif
 }
 
 void DecimatorSSE::inverseRadix4(ComplexBuffer& buffer, std::size_t part) const
 {
 #ifdef PEXA_X86
-    const Range range = partRange(part, partSize_, quarter_);
-    float* re = buffer.real();
-    float* im = buffer.imag();
-    const std::size_t q = quarter_;
-    const __m128 quarterGain = _mm_set1_ps(0.25f);
-    // The twiddle index n mod q, stepped along instead of divided out per vector.
-    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
-        const V y0 = load(re, im, n);
-        const V e = mul(load(re, im, n + q), _mm_load_ps(table(kIc1) + w), _mm_load_ps(table(kIs1) + w));
-        const V d = mul(load(re, im, n + 2 * q), _mm_load_ps(table(kIc2) + w), _mm_load_ps(table(kIs2) + w));
-        const V f = mul(load(re, im, n + 3 * q), _mm_load_ps(table(kIc3) + w), _mm_load_ps(table(kIs3) + w));
-        const V p = add(y0, d), m = sub(y0, d), s = add(e, f), df = sub(e, f);
-        const V x0 = add(p, s), x2 = sub(p, s);
-        const V x1{_mm_sub_ps(m.r, df.i), _mm_add_ps(m.i, df.r)};
-        const V x3{_mm_add_ps(m.r, df.i), _mm_sub_ps(m.i, df.r)};
-        store(re, im, n, {_mm_mul_ps(x0.r, quarterGain), _mm_mul_ps(x0.i, quarterGain)});
-        store(re, im, n + q, {_mm_mul_ps(x1.r, quarterGain), _mm_mul_ps(x1.i, quarterGain)});
-        store(re, im, n + 2 * q, {_mm_mul_ps(x2.r, quarterGain), _mm_mul_ps(x2.i, quarterGain)});
-        store(re, im, n + 3 * q, {_mm_mul_ps(x3.r, quarterGain), _mm_mul_ps(x3.i, quarterGain)});
-    }
+    runVector(tables_, quarter_, partSize_, buffer, part, [](bool wide, auto... args) {
+        wide ? Stages256::inverse(args...) : Stages128::inverse(args...);
+    });
 #endif
 }
 
 void DecimatorSSE::realInverseRadix4(ComplexBuffer& buffer, std::size_t part) const
 {
 #ifdef PEXA_X86
-    const Range range = partRange(part, partSize_, quarter_);
-    float* re = buffer.real();
-    float* im = buffer.imag();
-    const std::size_t q = quarter_;
-    const __m128 quarterGain = _mm_set1_ps(0.25f);
-    // The twiddle index n mod q, stepped along instead of divided out per vector.
-    for (std::size_t n = range.begin, w = range.begin % q; n < range.end; n += 4, w = w + 4 < q ? w + 4 : w + 4 - q) {
-        const __m128 y0 = _mm_loadu_ps(re + n);
-        const V e = mul(load(re, im, n + q), _mm_load_ps(table(kIc1) + w), _mm_load_ps(table(kIs1) + w));
-        const V d = mul(load(re, im, n + 2 * q), _mm_load_ps(table(kIc2) + w), _mm_load_ps(table(kIs2) + w));
-        const V f = mul(load(re, im, n + 3 * q), _mm_load_ps(table(kIc3) + w), _mm_load_ps(table(kIs3) + w));
-        const __m128 p = _mm_add_ps(y0, d.r), m = _mm_sub_ps(y0, d.r);
-        const __m128 s = _mm_add_ps(e.r, f.r), di = _mm_sub_ps(e.i, f.i);
-        _mm_storeu_ps(re + n, _mm_mul_ps(_mm_add_ps(p, s), quarterGain));
-        _mm_storeu_ps(re + n + q, _mm_mul_ps(_mm_sub_ps(m, di), quarterGain));
-        _mm_storeu_ps(re + n + 2 * q, _mm_mul_ps(_mm_sub_ps(p, s), quarterGain));
-        _mm_storeu_ps(re + n + 3 * q, _mm_mul_ps(_mm_add_ps(m, di), quarterGain));
-    }
+    runVector(tables_, quarter_, partSize_, buffer, part, [](bool wide, auto... args) {
+        wide ? Stages256::realInverse(args...) : Stages128::realInverse(args...);
+    });
 #endif
 }
 

@@ -68,7 +68,8 @@ private:
     DecimationTwiddleFactorBundle twiddles_;
 };
 
-// Four bins per step with SSE; requires a part length of at least 4.
+// Four bins per step with SSE, eight with AVX when the processor has it and the part length is a
+// multiple of 8 (the same arithmetic, so the same results); requires a part length of at least 4.
 class DecimatorSSE final : public IDecimator {
 public:
     // Throws std::invalid_argument "partSize_ should be at least 4 to process SSE" when L < 4.
@@ -85,7 +86,6 @@ public:
 
 private:
     enum Table { kFc1, kFs1, kFc2, kFs2, kFs3, kIc1, kIs1, kIc2, kIs2, kIc3, kIs3, kTableCount };
-    const float* table(Table t) const { return tables_ + static_cast<std::size_t>(t) * quarter_; }
 
     std::size_t size_;
     std::size_t parts_;

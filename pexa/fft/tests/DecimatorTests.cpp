@@ -85,7 +85,8 @@ TEST(Decimator, StandardAndVectorImplementationsAgree)
         default: d.realInverseRadix4(buffer, part); break;
         }
     };
-    for (const Shape s : {Shape{64, 4}, Shape{1024, 16}, Shape{4096, 4}, Shape{256, 1}}) {
+    // Part lengths 4 (four-bin steps only), 8 (one eight-bin step), 16, 64 and 256.
+    for (const Shape s : {Shape{64, 4}, Shape{128, 4}, Shape{1024, 16}, Shape{4096, 4}, Shape{256, 1}}) {
         DecimatorStandard standard(s.n, s.parts);
         DecimatorSSE vector(s.n, s.parts);
         for (std::size_t st = 0; st < 4; ++st) {
