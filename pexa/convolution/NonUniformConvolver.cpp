@@ -19,7 +19,37 @@ std::size_t fftSizeFor(int blockSize, bool large)
     return 2 * static_cast<std::size_t>(phasesFor(large)) * static_cast<std::size_t>(blockSize);
 }
 
+// Bin of the M-point spectrum held by one radix-4 quarter r at index k of a stage of the given
+// size: 4k + r, with the fourth quarter shifted by one (its conjugate twiddle), see Decimator.h.
+std::size_t stageBin(std::size_t r, std::size_t k, std::size_t size)
+{
+    return r < 3 ? (4 * k + r) % size : (4 * k + size - 1) % size;
+}
+
 } // namespace
+
+std::vector<SegmentMirror> segmentMirrors(bool large, std::size_t segmentSize)
+{
+    const std::size_t segments = large ? 16 : 4;
+    const std::size_t m = segments * segmentSize;
+    // Bin held by position j of segment g: one stage (4 segments), or a second stage within each
+    // quarter (segment 4 r1 + r2) before the sub-FFTs.
+    const auto binAt = [&](std::size_t g, std::size_t j) {
+        return large ? stageBin(g / 4, stageBin(g % 4, j, m / 4), m) : stageBin(g, j, m);
+    };
+    std::vector<std::size_t> positionOf(m);
+    for (std::size_t g = 0; g < segments; ++g)
+        for (std::size_t j = 0; j < segmentSize; ++j)
+            positionOf[binAt(g, j)] = g * segmentSize + j;
+    std::vector<SegmentMirror> result(segments);
+    for (std::size_t g = 0; g < segments; ++g) {
+        // Every segment mirrors onto one segment, index j onto -j mod S or onto S - 1 - j.
+        const std::size_t first = positionOf[(m - binAt(g, 0)) % m];
+        result[g].partner = first / segmentSize;
+        result[g].reversed = first % segmentSize == segmentSize - 1 && segmentSize > 1;
+    }
+    return result;
+}
 
 // Transformer --------------------------------------------------------------------------------------
 
@@ -30,7 +60,12 @@ NonUniformSplitRadixTransformer::NonUniformSplitRadixTransformer(int blockSize, 
       previous_(fftSize_), firstStage_(decimatorFactory.createDecimator(fftSize_, phases_ / 2)),
       secondStage_(large ? decimatorFactory.createDecimator(fftSize_ / 4, 1) : nullptr),
       subFft_(fftSize_, phases_ / 2)
-{}
+{
+    const auto mirrors = segmentMirrors(large, static_cast<std::size_t>(fftSize_ / (phases_ / 2)));
+    for (std::size_t g = 0; g < mirrors.size(); ++g)
+        if (mirrors[g].partner < g)
+            unusedSegments_ |= 1u << g;
+}
 
 std::pair<int, const fft::ComplexBuffer*> NonUniformSplitRadixTransformer::process(Channel input)
 {
@@ -50,9 +85,9 @@ std::pair<int, const fft::ComplexBuffer*> NonUniformSplitRadixTransformer::proce
             firstStage_->realForwardRadix4(filling_, static_cast<std::size_t>(phase_ - half));
         if (large_ && phase_ % (phases_ / 4) == 0)
             secondStage_->forwardRadix4(previous_, static_cast<std::size_t>(phase_ / 2));
-        // With 8 phases segment 3 of a real signal's spectrum is the conjugate mirror of
-        // segment 1; the convolvers never read it, so it is not transformed.
-        if (phase_ % 2 == 0 && (large_ || phase_ != 6))
+        // A real signal's spectrum in a segment that mirrors an earlier one is never read by the
+        // convolvers, so it is not transformed.
+        if (phase_ % 2 == 0 && (unusedSegments_ & (1u << (phase_ / 2))) == 0)
             subFft_.process(previous_, static_cast<std::size_t>(phase_ / 2));
     }
     callCounter_ = (callCounter_ + 1) % coupledCount_;
@@ -76,7 +111,7 @@ NonUniformConvolver::NonUniformConvolver(int firSize, std::shared_ptr<INonUnifor
       firstStage_(decimatorFactory.createDecimator(fftSize_, parts_)),
       secondStage_(large ? decimatorFactory.createDecimator(fftSize_ / 4, 1) : nullptr),
       partitionTransform_(blockSize, large, decimatorFactory), subInverse_(fftSize_, parts_), irTerms_(allocatedPartitions_),
-      inputTerms_(allocatedPartitions_)
+      inputTerms_(allocatedPartitions_), mirrors_(segmentMirrors(large, static_cast<std::size_t>(fftSize_ / parts_)))
 {
     // The M bins in one chunk per phase: chunk c is what phase c (or, for the single bin at q,
     // phase 1) multiplies.
@@ -151,16 +186,18 @@ void NonUniformConvolver::accumulate(std::size_t chunk, std::size_t count)
     fft::multiplyTerms(target, inputTerms_.data(), irTerms_.data(), activePartitions_, count, 0);
 }
 
-// to[k] = conj(from[mirror(k)]) for k in [begin, end).
-template <typename Mirror>
+// to[k] = conj(from[last - k]) for k in [begin, end), last >= end - 1 (a reversed run, which the
+// compiler vectorises).
 void NonUniformConvolver::mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end,
-                                          Mirror mirror)
+                                          std::size_t last)
 {
     float* re = accumulator_.real();
     float* im = accumulator_.imag();
+    const float* sourceRe = re + from + last;
+    const float* sourceIm = im + from + last;
     for (std::size_t k = begin; k < end; ++k) {
-        re[to + k] = re[from + mirror(k)];
-        im[to + k] = -im[from + mirror(k)];
+        re[to + k] = *(sourceRe - k);
+        im[to + k] = -*(sourceIm - k);
     }
 }
 
@@ -176,8 +213,9 @@ void NonUniformConvolver::conjugateSegment(std::size_t from, std::size_t to, std
 void NonUniformConvolver::convolve(int phase)
 {
     const std::size_t q = chunkBins_;
+    const std::size_t s = 2 * q;
     if (large_) {
-        accumulate(static_cast<std::size_t>(phase), q);
+        convolveLarge(phase);
         return;
     }
     // One decimation stage: segment s holds the bins 4k + s of the M-point spectrum (segment 3
@@ -186,18 +224,55 @@ void NonUniformConvolver::convolve(int phase)
     // conjugate mirror of segment 1, so after the inverse sub-FFTs it is the complex conjugate
     // of segment 1 in the time domain (filled at phase 7 without any accumulation). Each
     // segment is still complete before its inverse sub-FFT (odd phase 2s + 1).
-    const std::size_t s = 2 * q;
     switch (phase) {
     case 0: accumulate(0, q); break;
     case 1:
         accumulate(1, 1);
-        mirrorConjugate(0, 0, q + 1, s, [s](std::size_t k) { return s - k; });
+        mirrorConjugate(0, 0, q + 1, s, s);
         break;
     case 2: accumulate(2, q); break;
     case 3: accumulate(3, q); break;
     case 4: accumulate(4, q); break;
-    case 5: mirrorConjugate(2 * s, 2 * s, q, s, [s](std::size_t k) { return s - 1 - k; }); break;
+    case 5: mirrorConjugate(2 * s, 2 * s, q, s, s - 1); break;
     default: break; // segment 3 follows from segment 1 at phase 7
+    }
+}
+
+// Two decimation stages, the same symmetry: a segment that mirrors onto itself is accumulated
+// over half its bins and completed from them; of two segments that mirror onto each other the
+// earlier one is accumulated and, once complete (its odd phase), written conjugated and mirrored
+// into the later one, whose inverse sub-FFT then runs at its own phase as before.
+void NonUniformConvolver::convolveLarge(int phase)
+{
+    const std::size_t q = chunkBins_;
+    const std::size_t s = 2 * q;
+    const std::size_t segment = static_cast<std::size_t>(phase / 2);
+    const SegmentMirror mirror = mirrors_[segment];
+    const bool odd = phase % 2 != 0;
+    const std::size_t at = segment * s;
+    if (mirror.partner < segment)
+        return;
+    if (mirror.partner > segment) {
+        accumulate(static_cast<std::size_t>(phase), q);
+        if (odd) {
+            const std::size_t to = mirror.partner * s;
+            if (mirror.reversed) {
+                mirrorConjugate(to, at, 0, s, s - 1);
+            } else {
+                // Index 0 mirrors onto itself, k onto s - k.
+                mirrorConjugate(to, at, 0, 1, 0);
+                mirrorConjugate(to, at, 1, s, s);
+            }
+        }
+        return;
+    }
+    if (!odd) {
+        accumulate(static_cast<std::size_t>(phase), q);
+    } else if (mirror.reversed) {
+        mirrorConjugate(at, at, q, s, s - 1);
+    } else {
+        accumulate(static_cast<std::size_t>(phase), 1);
+        mirrorConjugate(at, at, q + 1, s, s);
     }
 }
 
@@ -231,7 +306,7 @@ void NonUniformConvolver::process(Channel input, Channel output)
     }
     const std::size_t segment = static_cast<std::size_t>(phase / 2);
     const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
-    const bool mirroredSegment = !large_ && segment == 3;
+    const bool mirroredSegment = mirrors_[segment].partner < segment;
     // The delay line keeps the input history even without an IR, so that one set later meets it.
     if (writer && phase % 2 == 0 && !mirroredSegment)
         history_->spectra().store(static_cast<std::size_t>(history_->newest()), *spectrum, 2 * segment, 2);
@@ -243,7 +318,7 @@ void NonUniformConvolver::process(Channel input, Channel output)
         convolve(phase);
     } else {
         convolve(phase);
-        if (mirroredSegment)
+        if (mirroredSegment && !large_)
             conjugateSegment(segmentSize, 3 * segmentSize, segmentSize);
         else
             subInverse_.process(accumulator_, segment);

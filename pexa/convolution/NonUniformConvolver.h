@@ -18,10 +18,19 @@
 
 namespace quolt::pexa::convolution {
 
+// How one segment of the decimated M-point spectrum (the sub-FFT slices, 4 or 16 of S bins) mirrors
+// for real signals: X[M - k] = conj(X[k]) puts the bins of segment g at the positions -j mod S
+// (or S - 1 - j when reversed) of segment partner, which may be g itself.
+struct SegmentMirror {
+    std::size_t partner = 0;
+    bool reversed = false;
+};
+std::vector<SegmentMirror> segmentMirrors(bool large, std::size_t segmentSize);
+
 // Collects P input samples over one cycle (zero-padded to M), runs the first decimation stage in
 // the second half of that cycle and the second stage (large only) and the sub-FFTs over the next
-// cycle (with 8 phases, segment 3 is left untransformed: for real input it is the conjugate
-// mirror of segment 1). With a coupled count above 1, later callers of a block get the same phase and spectrum
+// cycle (segments that mirror an earlier one are left untransformed: the convolvers never read
+// them). With a coupled count above 1, later callers of a block get the same phase and spectrum
 // without any work; callers keep a fixed order within each block.
 class NonUniformSplitRadixTransformer final : public INonUniformTransformer {
 public:
@@ -40,6 +49,7 @@ private:
     int callCounter_ = 0;
     int phase_ = 0;
     bool large_;
+    unsigned unusedSegments_ = 0; // bit g: segment g is not transformed
     fft::ComplexBuffer filling_;
     fft::ComplexBuffer previous_;
     std::unique_ptr<fft::IDecimator> firstStage_;
@@ -83,11 +93,11 @@ public:
 
 private:
     void convolve(int phase);
+    void convolveLarge(int phase);
     // Chunk chunk (its first count bins) of every active partition into the accumulator.
     void accumulate(std::size_t chunk, std::size_t count);
     void conjugateSegment(std::size_t from, std::size_t to, std::size_t count);
-    template <typename Mirror>
-    void mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end, Mirror mirror);
+    void mirrorConjugate(std::size_t to, std::size_t from, std::size_t begin, std::size_t end, std::size_t last);
     void applyOutput(Channel output, int phase);
 
     std::shared_ptr<INonUniformTransformer> transformer_;
@@ -119,6 +129,7 @@ private:
     fft::DecimatedInverseFft subInverse_;
     std::vector<fft::SplitComplex> irTerms_;
     std::vector<fft::SplitComplex> inputTerms_;
+    std::vector<SegmentMirror> mirrors_;
 };
 
 } // namespace quolt::pexa::convolution
