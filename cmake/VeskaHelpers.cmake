@@ -45,5 +45,11 @@ function(veska_add_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE veska_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # Tests of allocation failure ask for impossible sizes; AddressSanitizer must return null for
+  # them as the real allocator does instead of aborting.
+  set(environment "")
+  if(VESKA_SANITIZE)
+    set(environment ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${environment})
 endfunction()
