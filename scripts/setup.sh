@@ -15,6 +15,7 @@ PACKAGES=(
   libzita-convolver-dev
   espeak-ng sox liblo-tools
   clang libclang-rt-14-dev
+  qemu-user
 )
 
 missing=()
