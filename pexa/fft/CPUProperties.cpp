@@ -39,12 +39,17 @@ Probe probe()
     result.avx = osxsave && avx && registerStateEnabled;
     bool avx2 = false;
     bool avx512f = false;
+    bool avx512vbmi2 = false;
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
         avx2 = (ebx & bit_AVX2) != 0;
         avx512f = (ebx & bit_AVX512F) != 0;
+        avx512vbmi2 = (ecx & bit_AVX512VBMI2) != 0;
     }
     result.avx2fma = result.avx && avxStateEnabled && avx2 && fma;
-    result.avx512 = result.avx2fma && zmmStateEnabled && avx512f;
+    // The first processors with AVX-512 (Skylake-SP/X, Cascade Lake, Cooper Lake) lower the clock of
+    // the whole core while 512-bit arithmetic runs, which would slow the host's other work on it;
+    // they lack VBMI2, which every later one (and every AMD one) has.
+    result.avx512 = result.avx2fma && zmmStateEnabled && avx512f && avx512vbmi2;
 #endif
     return result;
 }
