@@ -129,6 +129,11 @@ void oursCrossfaded(benchmark::State& state)
             std::make_unique<CrossfadedManager>(b, static_cast<int>(ir.size()), Mode::Automatic, kCrossfade));
         managers.back()->setIr(Channel(const_cast<float*>(ir.data()), ir.size()));
     }
+    // The first call applies the pending IR (its transforms, as zita's impdata_create does before
+    // its timing); one silent block keeps that out of the measurement.
+    std::vector<float> silence(static_cast<std::size_t>(b), 0.0f), out(static_cast<std::size_t>(b));
+    for (auto& manager : managers)
+        manager->process(Channel(silence.data(), silence.size()), Channel(out.data(), out.size()));
     runOneSecond(state, managers, b);
 }
 
