@@ -41,7 +41,7 @@ PreparedIr::PreparedIr(int blockSize, int capacity, Mode requested, Channel ir)
     const int headLength = headLengthFor(mode_, blockSize, capacity);
     const int headSamples = std::min(length, headLength);
     const int headCount = calculateNumPartitions(blockSize, headSamples);
-    head_ = fft::ComplexBufferArray(headCount, b + 1);
+    head_ = fft::ComplexBufferArray(headCount, headSpectrumBins(b));
     fft::ForwardFft forward(2 * b);
     std::vector<float> work(2 * b);
     for (int j = 0; j < headCount; ++j) {

@@ -8,6 +8,12 @@
 #include "pexa/fft/ComplexMath.h"
 
 namespace quolt::pexa::convolution {
+
+std::size_t headSpectrumBins(std::size_t blockSize)
+{
+    return (blockSize + 15) / 16 * 16;
+}
+
 namespace {
 
 // Copies min(input length, B) samples and zero-fills the rest of the B-sample destination.
@@ -68,9 +74,7 @@ UniformConvolver::UniformConvolver(int firSize, std::shared_ptr<IUniformTransfor
     staging_ = fft::allocateAlignedFloats(parts * b);
     work_ = fft::allocateAlignedFloats(2 * b);
     result_ = fft::allocateAlignedFloats(2 * b);
-    // B+1 bins used; each spectrum padded to whole cache lines so that every partition's bins
-    // start aligned for the vector multiply-accumulate.
-    const std::size_t bins = (b + 1 + 15) / 16 * 16;
+    const std::size_t bins = headSpectrumBins(b);
     irSpectra_ = fft::ComplexBufferArray(parts, bins);
     if (history && history->hasShape(parts, 1, bins))
         history_ = std::move(history);
@@ -125,7 +129,7 @@ void UniformConvolver::advance(Channel input)
         return;
     if (history_->claim()) {
         history_->advance();
-        transformer_->process(input, fft::ComplexBuffer(history_->at(0, history_->newest()), blockSize_ + 1));
+        transformer_->process(input, fft::ComplexBuffer(history_->at(0, history_->newest()), blockSize_));
     }
 }
 

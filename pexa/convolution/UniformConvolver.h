@@ -13,6 +13,12 @@
 
 namespace quolt::pexa::convolution {
 
+// Bins stored per spectrum of the uniform convolver: the B bins of the packed real FFT of 2B
+// samples (bin B of the Part's B + 1 is always zero and never multiplied), rounded up to whole
+// cache lines, so that every partition starts aligned for the vector multiply-accumulate and
+// the streams hold no padding lines from B = 16 on.
+std::size_t headSpectrumBins(std::size_t blockSize);
+
 // Transforms the window [previous block, current block] of 2*B samples. With a coupled count
 // above 1, the first caller of each block computes the spectrum and the following callers of
 // that block receive a copy; the callers must keep a fixed order within each block.
@@ -50,7 +56,7 @@ public:
     void process(Channel inOut) override { process(inOut, inOut); }
     void advance(Channel input) override;
 
-    // Uses spectra prepared elsewhere (partition k of the IR at parts[k], B+1 bins each, in this
+    // Uses spectra prepared elsewhere (partition k of the IR at parts[k], B bins each, in this
     // convolver's packed format) instead of its own; they must stay alive and unchanged while in
     // use. count is limited to the allocated partitions. Audio-thread safe.
     void useIrSpectra(const fft::SplitComplex* parts, int count);
