@@ -76,10 +76,10 @@ std::size_t accumulateSse(float* accR, float* accI, const SplitComplex* x, const
 
 // One group: 512-bit steps first when wide, then 256-bit ones for what is left.
 template <bool Zero>
-__attribute__((target("avx2,fma"))) inline void accumulateFirstGroupAvx2(float* accR, float* accI,
-                                                                         const SplitComplex* x, const SplitComplex* h,
-                                                                         std::size_t group, std::size_t begin,
-                                                                         std::size_t end, bool wide)
+__attribute__((target("avx2,fma"))) inline void accumulateGroupVector(float* accR, float* accI,
+                                                                      const SplitComplex* x, const SplitComplex* h,
+                                                                      std::size_t group, std::size_t begin,
+                                                                      std::size_t end, bool wide)
 {
     if (wide)
         begin = group == 2 ? accumulateGroup512<2, Zero>(accR, accI, x, h, begin, end)
@@ -94,22 +94,22 @@ __attribute__((target("avx2,fma"))) inline void accumulateFirstGroupAvx2(float* 
 // registers; groups of four spill both and were measured slower.
 constexpr std::size_t kGroup = 2;
 
-// Bins begin .. (returned end) in groups of kGroup terms; the rest (fewer than 8 bins) is left to
-// the scalar loop. terms > 0.
-__attribute__((target("avx2,fma"))) std::size_t accumulateAvx2(float* accR, float* accI, const SplitComplex* x,
-                                                               const SplitComplex* h, std::size_t terms,
-                                                               std::size_t begin, std::size_t end, bool zero,
-                                                               bool wide)
+// Bins begin .. (returned end) in groups of kGroup terms, with 512-bit steps when wide (AVX-512)
+// and 256-bit ones otherwise; the rest (fewer than 8 bins) is left to the scalar loop. terms > 0.
+__attribute__((target("avx2,fma"))) std::size_t accumulateVector(float* accR, float* accI, const SplitComplex* x,
+                                                                 const SplitComplex* h, std::size_t terms,
+                                                                 std::size_t begin, std::size_t end, bool zero,
+                                                                 bool wide)
 {
     if (end < begin + 8)
         return begin;
     std::size_t t = std::min(terms, kGroup);
     if (zero)
-        accumulateFirstGroupAvx2<true>(accR, accI, x, h, t, begin, end, wide);
+        accumulateGroupVector<true>(accR, accI, x, h, t, begin, end, wide);
     else
-        accumulateFirstGroupAvx2<false>(accR, accI, x, h, t, begin, end, wide);
+        accumulateGroupVector<false>(accR, accI, x, h, t, begin, end, wide);
     for (; t < terms; t += kGroup)
-        accumulateFirstGroupAvx2<false>(accR, accI, x + t, h + t, std::min(terms - t, kGroup), begin, end, wide);
+        accumulateGroupVector<false>(accR, accI, x + t, h + t, std::min(terms - t, kGroup), begin, end, wide);
     return begin + (end - begin) / 8 * 8;
 }
 #endif
@@ -134,7 +134,7 @@ void accumulateWith(detail::MacKernel kernel, float* accR, float* accI, const Sp
     std::size_t k = begin;
 #ifdef PEXA_X86
     if (kernel == detail::MacKernel::Avx2 || kernel == detail::MacKernel::Avx512) {
-        k = accumulateAvx2(accR, accI, x, h, terms, k, end, zero, kernel == detail::MacKernel::Avx512);
+        k = accumulateVector(accR, accI, x, h, terms, k, end, zero, kernel == detail::MacKernel::Avx512);
     } else if (kernel == detail::MacKernel::Sse) {
         if (zero)
             clearBins(accR, accI, begin, end);
