@@ -6,8 +6,8 @@
 #include "core/IValues.h"
 #include "engine/IEngine.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/params/IParameterSpecSet.h"
-#include "plugin/params/Message.h"
+#include "engine/params/IParameterSpecSet.h"
+#include "engine/params/Message.h"
 
 #include <boost/lockfree/queue.hpp>
 

@@ -7,7 +7,7 @@
 #include "core/Parameter.h"
 #include "engine/IEngine.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/params/ParameterSpec.h"
+#include "engine/params/ParameterSpec.h"
 
 #include <atomic>
 #include <chrono>

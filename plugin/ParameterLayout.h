@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -6,7 +6,7 @@
 #include "core/Values.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "plugin/IProcessor.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 #include "services/HeadTracking.h"
 #include "services/host/Factory.h"
 

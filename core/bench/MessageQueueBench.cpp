@@ -4,8 +4,8 @@
 #include "core/EngineHandler.h"
 #include "core/Values.h"
 #include "core/tests/TestFactory.h"
-#include "plugin/params/ParameterIdHash.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterIdHash.h"
+#include "engine/params/ParameterSpecSet.h"
 
 #include <boost/lockfree/spsc_queue.hpp>
 

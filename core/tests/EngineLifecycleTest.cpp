@@ -2,8 +2,8 @@
 #include "core/SetupSynchronizers.h"
 #include "core/tests/AllocationCounter.h"
 #include "core/tests/TestFactory.h"
-#include "plugin/params/ParameterIdHash.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterIdHash.h"
+#include "engine/params/ParameterSpecSet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/IOscReceiver.h"
 #include "core/IState.h"
-#include "plugin/params/IParameterSpecSet.h"
+#include "engine/params/IParameterSpecSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

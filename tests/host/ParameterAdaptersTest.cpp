@@ -4,7 +4,7 @@
 #include "plugin/HostSetupText.h"
 #include "plugin/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -7,7 +7,7 @@
 
 #include "engine/IEngine.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/params/IParameterSpecSet.h"
+#include "engine/params/IParameterSpecSet.h"
 #include "tools/veska-render/Options.h"
 #include "tools/veska-render/RenderLoop.h"
 

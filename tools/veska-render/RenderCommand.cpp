@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 #include "tools/veska-render/AudioFile.h"
 #include "tools/veska-render/DataSet.h"
 #include "tools/veska-render/EngineRenderer.h"

@@ -1,7 +1,7 @@
 #include "services/host/State.h"
 
 #include "plugin/ParameterLayout.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 #include "services/OscReceiver.h"
 #include "services/StateBlock.h"
 

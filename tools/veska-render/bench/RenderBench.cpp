@@ -5,7 +5,7 @@
 //   veska-render-bench [--input FILE] [--seconds S] [--block N] [--data DIR]
 
 #include "engine/Engine.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 #include "tools/veska-render/AudioFile.h"
 #include "tools/veska-render/EngineRenderer.h"
 #include "tools/veska-render/RenderLoop.h"

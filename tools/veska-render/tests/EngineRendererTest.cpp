@@ -2,7 +2,7 @@
 
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 #include "tools/veska-render/SetupChoice.h"
 
 #include <gtest/gtest.h>

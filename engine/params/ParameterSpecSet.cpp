@@ -1,6 +1,6 @@
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterSpecSet.h"
 
-#include "plugin/params/ParameterIdHash.h"
+#include "engine/params/ParameterIdHash.h"
 
 #include <algorithm>
 #include <charconv>

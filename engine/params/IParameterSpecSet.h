@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/params/ParameterSpec.h"
+#include "engine/params/ParameterSpec.h"
 
 #include <cstdint>
 #include <functional>

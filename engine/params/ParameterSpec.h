@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/IEngine.h"
-#include "plugin/params/Message.h"
+#include "engine/params/Message.h"
 
 #include <array>
 #include <cstdint>

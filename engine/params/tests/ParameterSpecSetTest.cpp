@@ -1,5 +1,5 @@
-#include "plugin/params/ParameterIdHash.h"
-#include "plugin/params/ParameterSpecSet.h"
+#include "engine/params/ParameterIdHash.h"
+#include "engine/params/ParameterSpecSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "plugin/params/ParameterSpec.h"
+#include "engine/params/ParameterSpec.h"
 
-#include "plugin/params/ParameterIdHash.h"
+#include "engine/params/ParameterIdHash.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/params/IParameterSpecSet.h"
+#include "engine/params/IParameterSpecSet.h"
 
 #include <memory>
 #include <string>
