@@ -16,6 +16,7 @@ PACKAGES=(
   espeak-ng sox liblo-tools
   clang libclang-rt-14-dev
   qemu-user
+  python3 librsvg2-bin libxml2-utils
 )
 
 missing=()
