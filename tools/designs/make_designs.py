@@ -36,6 +36,7 @@ SOLO = "ffe9c046"
 MUTE = "ffe2503e"
 GREEN = "ff45c060"
 HIGHLIGHT = "66f18823"
+ON_FACE = "ff2a2b2e"
 
 REGULAR = "Fira Sans Regular"
 MEDIUM = "Fira Sans Medium"
@@ -507,10 +508,13 @@ def settings_design():
     d.add("tooltipCheckBox", "CheckBox", (66, 246, 12, 12),
           {"backgroundColor": ACCENT, "outlineColor": TEXT_DIM}, tooltip=TIP_TOOLTIPS,
           focus=focus(), title="enable tooltips", description=TIP_TOOLTIPS)
-    for bounds, direction in [((415, 240, 115, 1), 0), ((413, 237, 1, 7), 1),
-                              ((531, 237, 1, 7), 1), ((360, 149, 2, 204), 1),
-                              ((357, 142, 7, 1), 0), ((357, 356, 7, 1), 0)]:
-        d.add("line", "Line", bounds, line_params(direction, colour=TEXT_DIM))
+    # Dimension lines: the ear-to-ear width runs across the dummy head's face, the height beside
+    # the head on the dark background.
+    for bounds, direction, colour in [
+            ((415, 240, 115, 1), 0, ON_FACE), ((413, 237, 1, 7), 1, ON_FACE),
+            ((531, 237, 1, 7), 1, ON_FACE), ((360, 149, 2, 204), 1, TEXT_DIM),
+            ((357, 142, 7, 1), 0, TEXT_DIM), ((357, 356, 7, 1), 0, TEXT_DIM)]:
+        d.add("line", "Line", bounds, line_params(direction, colour=colour))
     d.add("line", "Line", (185, 226, 7, 36), line_params(1))
     d.add("label", "Label", (198, 223, 106, 20), label_params("ROOM VIEW", 13.0))
     d.add("roomViewCheckBox", "CheckBox", (202, 246, 12, 12),
@@ -555,7 +559,7 @@ def settings_design():
           tooltip=TIP_MANUAL, focus=focus(), title="head measurement manual",
           description=TIP_MANUAL)
     d.add("intertragusDistanceLabel", "Label", (456, 244, 36, 12),
-          label_params("15.5 cm", 10.0, colour=TEXT_DIM, align="Center"))
+          label_params("15.5 cm", 10.0, colour=ON_FACE, align="Center"))
     d.add("headHeightLabel", "Label", (362, 244, 36, 12),
           label_params("28 cm", 10.0, colour=TEXT_DIM))
     d.add("multilineText", "MultilineText", (594, 133, 230, 136),

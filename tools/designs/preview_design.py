@@ -10,6 +10,7 @@ only a layout aid.
 """
 
 import argparse
+import base64
 import math
 import os
 import textwrap
@@ -70,9 +71,13 @@ class Sketch:
     def image(self, x, y, w, h, file_name, preserve="none"):
         path = os.path.join(IMAGES, file_name)
         if os.path.exists(path):
-            self.body.append('<image x="%d" y="%d" width="%d" height="%d" '
-                             'preserveAspectRatio="%s" href="file://%s"/>'
-                             % (x, y, w, h, preserve, path))
+            # Embedded, as the renderer only loads files beside the drawing.
+            with open(path, "rb") as f:
+                data = base64.b64encode(f.read()).decode("ascii")
+            mime = "image/png" if path.endswith(".png") else "image/svg+xml"
+            self.body.append('<image x="%.1f" y="%.1f" width="%.1f" height="%.1f" '
+                             'preserveAspectRatio="%s" xlink:href="data:%s;base64,%s"/>'
+                             % (x, y, w, h, preserve, mime, data))
         else:
             self.body.append('<rect x="%d" y="%d" width="%d" height="%d" fill="none" '
                              'stroke="#555" stroke-dasharray="3 3"/>' % (x, y, w, h))
