@@ -27,10 +27,13 @@ DARK = "#101011"
 
 
 def svg(width, height, body, defs=""):
+    # The unpainted rectangle first makes the drawing's bounds the whole view box for
+    # juce::Drawable too, which otherwise measures only what is painted.
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n'
-            '%s%s</svg>\n' % (width, height, width, height,
-                              "<defs>\n%s</defs>\n" % defs if defs else "", body))
+            '%s<rect width="%s" height="%s" fill="none"/>\n%s</svg>\n'
+            % (width, height, width, height, "<defs>\n%s</defs>\n" % defs if defs else "",
+               width, height, body))
 
 
 def fmt(v):
@@ -85,19 +88,21 @@ def word(text, x, y, height, weight, spacing, colour, anchor="start"):
             cursor += w
     total = cursor
     dx = x - (total / 2 if anchor == "middle" else 0)
-    # Keep the strokes inside the letters' box.
     body = ('<path transform="translate(%s %s)" d="%s" fill="none" stroke="%s" '
-            'stroke-width="%s" stroke-linejoin="miter" stroke-miterlimit="3" '
-            'stroke-linecap="butt"/>\n'
+            'stroke-width="%s" stroke-linejoin="round" stroke-linecap="butt"/>\n'
             % (fmt(dx), fmt(y), " ".join(commands), colour, fmt(weight)))
     return body, total
 
 
 def veltran_logo():
-    # Mark: two slanted bars forming a chevron, the right one in the accent colour.
-    mark = ('<path d="M6 10 L18 10 L30 40 L24 52 Z" fill="%s"/>\n'
-            '<path d="M54 10 L42 10 L30 40 L36 52 Z" fill="%s"/>\n' % (LIGHT, ACCENT))
-    text, _ = word("VELTRAN", 72, 15, 26, 5.2, 7.5, LIGHT)
+    # Mark: a rounded V in a rounded frame.
+    mark = ('<rect x="5" y="6" width="44" height="44" rx="9" fill="none" stroke="%s" '
+            'stroke-width="3.2"/>\n'
+            '<path d="M15 17 L27 37 L39 17" fill="none" stroke="%s" stroke-width="5" '
+            'stroke-linecap="round" stroke-linejoin="round"/>\n' % (LIGHT, ACCENT))
+    # The word spaced to end at the right edge of the box.
+    _, tight = word("VELTRAN", 0, 0, 30, 6.0, 0, LIGHT)
+    text, _ = word("VELTRAN", 64, 13, 30, 6.0, (245 - 64 - tight) / 6.0, LIGHT)
     return svg(252, 56, mark + text)
 
 
@@ -112,7 +117,8 @@ def veska_logo():
 def zirka_logo():
     ring = ('<circle cx="8" cy="8" r="5.6" fill="none" stroke="%s" stroke-width="2.2"/>\n'
             '<circle cx="8" cy="8" r="1.7" fill="%s"/>\n' % (ACCENT, LIGHT))
-    text, _ = word("ZIRKA", 21, 2.2, 11.6, 2.2, 4.0, LIGHT)
+    _, tight = word("ZIRKA", 0, 0, 11.6, 2.2, 0, LIGHT)
+    text, _ = word("ZIRKA", 21, 2.2, 11.6, 2.2, (88 - 21 - tight) / 4.0, LIGHT)
     return svg(90, 16, ring + text)
 
 
