@@ -298,7 +298,7 @@ def head_picture():
 
 def room_picture():
     """A control room seen from the listening position: back wall with the front loudspeakers,
-    side walls, ceiling and floor, lit from above."""
+    side walls, ceiling, floor and the desk's edge, lit from above."""
     # Perspective frame: the back wall's rectangle and the image corners.
     bx0, by0, bx1, by1 = 250, 96, 638, 330
     defs = (
@@ -367,15 +367,9 @@ def room_picture():
             a, b, c, d = wall(t0, True), wall(t1, True), wall(t1, False), wall(t0, False)
             body.append('<path d="M%s %s L%s %s L%s %s L%s %s Z" fill="#3a3029" '
                         'fill-opacity="0.4"/>\n' % tuple(fmt(v) for v in a + b + c + d))
-    # Mixing desk edge in the foreground.
-    body.append('<path d="M120 528 L190 440 L698 440 L768 528 Z" fill="#141415"/>\n')
-    body.append('<path d="M190 440 L698 440 L702 446 L186 446 Z" fill="#3b3b3f"/>\n')
-    for i in range(24):
-        x = 222 + i * 19.5
-        body.append('<rect x="%s" y="462" width="3" height="40" rx="1" fill="#202023"/>\n'
-                    % fmt(x))
-        body.append('<rect x="%s" y="%d" width="11" height="6" rx="1" fill="#3a3a3e"/>\n'
-                    % (fmt(x - 4), 470 + (i * 7) % 23))
+    # The edge of the desk in the foreground, kept below the controls that overlay the picture.
+    body.append('<path d="M150 528 L196 490 L692 490 L738 528 Z" fill="#141415"/>\n')
+    body.append('<path d="M196 490 L692 490 L695 494 L193 494 Z" fill="#2e2e31"/>\n')
     # Loudspeakers: left, centre and right on stands by the back wall, and two height speakers.
     def speaker(cx, base, width, height):
         x, y = cx - width / 2.0, base - height
