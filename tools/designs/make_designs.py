@@ -226,7 +226,7 @@ def drop_down_params():
 def knob_params(size, decimals, start, end, origin, unit, segments, dividers):
     return {"fontBodyHeight": size, "decimalCount": decimals, "fillbarThickness": 9.0,
             "fillbarBackgroundColor": TRACK, "backgroundColor": "ff1c1d20",
-            "color1": ACCENT_DARK, "color2": ACCENT, "showKiloUnits": False, "numberOfDigits": 3,
+            "color1": ACCENT, "color2": ACCENT, "showKiloUnits": False, "numberOfDigits": 3,
             "segmentCount": segments, "inwardSegmentCount": dividers, "startAngle": start,
             "endAngle": end, "origin": origin, "borderColor": "ff333437", "borderThickness": 1.0,
             "textColor": TEXT, "inwardSegmentDividerColor": "ff5a5b5e", "unit": unit,
@@ -236,7 +236,7 @@ def knob_params(size, decimals, start, end, origin, unit, segments, dividers):
 
 
 def meter_params():
-    return {"indicatorColor": "ffd6d6d6", "indicatorThickness": 2.0, "color1": ACCENT_DARK,
+    return {"indicatorColor": "ffd6d6d6", "indicatorThickness": 2.0, "color1": ACCENT,
             "color2": ACCENT, "orientation": "LeftToRight", "cornerRadius": 0.5}
 
 
@@ -287,7 +287,7 @@ def main_design():
     d.add("veltranLogo", "VeltranLogo", (24, 18, 129, 28))
     d.add("veskaLogo", "VeskaLogo", (164, 20, 37, 24))
     d.add("versionLabel", "Label", (60, 40, 140, 10),
-          label_params("", size=9.0, colour=TEXT_DIM), visible=False)
+          label_params("", colour=TEXT_DIM), visible=False)
     d.add("zirkaLogo", "ZirkaLogo", (672, 27, 43, 8))
     d.add("cogButton", "CogButton", (852, 24, 12, 12), tooltip=TIP_COG, focus=focus(),
           title="settings button", description="Opens the settings page.")
@@ -307,7 +307,7 @@ def main_design():
               title="channel %d %s mute button" % (n, label),
               description="Mutes channel %d." % n)
         d.add("ch%dLabel" % n, "Label", (59, y + 1, 26, 10),
-              label_params(label, size=10.0, align="Center"))
+              label_params(label, align="Center"))
         d.add("ch%dMeter" % n, "Meter", (86, y - 2, 137, 16), meter_params())
 
     # Head-tracking panel.
