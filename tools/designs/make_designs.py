@@ -322,7 +322,7 @@ def main_design():
     # Head-tracking panel.
     d.add("label", "Label", (24, 402, 140, 20), label_params("HEAD TRACKING", TITLE),
           tooltip=TIP_HEADTRACKING)
-    d.add("label", "Label", (186, 405, 40, 20), label_params("STATUS"), tooltip=TIP_STATUS)
+    d.add("label", "Label", (184, 405, 44, 20), label_params("STATUS"), tooltip=TIP_STATUS)
     d.add("oscStatusTernaryLight", "TernaryLight", (170, 412, 12, 6),
           {"state1Color": "ff7a7b7e", "state2Color": GREEN, "state3Color": "fff51804",
            "borderThickness": 1.0, "innerCornerSize": 1.0, "outerCornerSize": 2.0},
