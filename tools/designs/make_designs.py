@@ -572,10 +572,10 @@ def warning_text(help_url):
     return ("An error has occurred.\n"
             "The output of this plugin was muted as a result.\n\n"
             "This can have two causes:\n\n"
-            "The project runs at a sample rate that is not installed. The sample rates are chosen "
-            "when VESKA is installed: run the installer again and add the ones you need.\n\n"
+            "The project runs at a sample rate that the data set has no files for. Build the "
+            "rates you need with veska-data build --rates (and --force).\n\n"
             "The data files of VESKA are missing or damaged, for example after an interrupted "
-            "installation. Reinstall VESKA with its official installer.\n\n"
+            "build. Build them again with veska-data build --force.\n\n"
             "If the problem remains, you will find help at\n" + help_url)
 
 
