@@ -87,8 +87,7 @@ void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
     reloadSynchronizer->discardPending();
     const unsigned long setupIndex = choiceIndex(state, "setup");
     const unsigned long modelIndex = choiceIndex(state, "hpc_model");
-    const std::string model = modelIndex < hpcModelNames.size() ? hpcModelNames[modelIndex] : std::string();
-    engineManager.prepareToPlay(sampleRate, samplesPerBlock, setupIndex, model);
+    engineManager.prepareToPlay(sampleRate, samplesPerBlock, setupIndex, selectHpcModel(hpcModelNames, modelIndex));
     audioConfigurationValid.set(engineManager.isEngineLoaded());
     const auto latency =
         static_cast<int>(engine::getLatencySamples(static_cast<unsigned long>(std::max(1, samplesPerBlock))));
@@ -183,12 +182,12 @@ void Processor::changeProgramName(int, const juce::String&)
 
 void Processor::getStateInformation(juce::MemoryBlock& destination)
 {
-    mirova::getStateInformation(state, headTracking.getOscReceiver(), destination);
+    mirova::getStateInformation(state, headTracking.getOscReceiver(), hpcModelNames, destination);
 }
 
 void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
-    mirova::setStateInformation(state, headTracking.getOscReceiver(), data, sizeInBytes);
+    mirova::setStateInformation(state, headTracking.getOscReceiver(), hpcModelNames, data, sizeInBytes);
 }
 
 void Processor::numChannelsChanged()
