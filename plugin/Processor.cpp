@@ -28,10 +28,17 @@ unsigned long choiceIndex(const juce::AudioProcessorValueTreeState& state, const
 
 }
 
-Processor::Processor()
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+juce::AudioProcessor::BusesProperties Processor::defaultBuses(WrapperType wrapper)
+{
+    const auto input = wrapper == wrapperType_LV2 ? juce::AudioChannelSet::discreteChannels(maxChannelCount)
+                                                  : juce::AudioChannelSet::stereo();
+    return BusesProperties()
+        .withInput("Input", input, true)
+        .withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
+    : juce::AudioProcessor(defaultBuses(wrapper)),
       speakerSetups(engine::parseSpeakerSetups(std::string(selectSpeakerSetupText(juce::PluginHostType().type)))),
       setupDisplayNames(makeSetupDisplayNames(speakerSetups)),
       hpcModels(factory.createAvailableHpcModels()),
