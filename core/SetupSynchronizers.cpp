@@ -1,5 +1,7 @@
 #include "core/SetupSynchronizers.h"
 
+#include "engine/params/ParameterSpecSet.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -82,18 +84,17 @@ bool ReloadSynchronizer::reloadForSetup(unsigned long setupIndex)
     if (setupIndex >= setups.size() || !inputCanFeed(inputChannelCount.get(), setups[setupIndex])) {
         return false;
     }
-    const unsigned long modelIndex = hpcModelChoice->get();
-    if (!engineManager.isEngineLoaded() || modelIndex >= hpcModelNames.size()) {
+    if (!engineManager.isEngineLoaded() || hpcModelNames.empty()) {
         return false;
     }
-    engineManager.reload(setupIndex, hpcModelNames[modelIndex]);
+    engineManager.reload(setupIndex, selectHpcModel(hpcModelNames, hpcModelChoice->get()));
     return true;
 }
 
 void ReloadSynchronizer::reloadForHpcModel(unsigned long modelIndex)
 {
-    if (modelIndex < hpcModelNames.size() && engineManager.isEngineLoaded()) {
-        engineManager.reload(setupChoice->get(), hpcModelNames[modelIndex]);
+    if (!hpcModelNames.empty() && engineManager.isEngineLoaded()) {
+        engineManager.reload(setupChoice->get(), selectHpcModel(hpcModelNames, modelIndex));
     }
 }
 

@@ -36,7 +36,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(const 
                 const auto& s = static_cast<const ParameterSpecChoice&>(spec);
                 juce::StringArray choices;
                 for (const auto& choice : s.choices)
-                    choices.add(juce::String(choice));
+                    choices.add(juce::String::fromUTF8(choice.data(), static_cast<int>(choice.size())));
+                // A one-entry choice (a catalogue of one headphone model, or none) spans two
+                // positions, both showing that entry: hosts then see a range and two steps.
+                while (static_cast<std::size_t>(choices.size()) < hostChoiceCount(s.choices.size()))
+                    choices.add(choices.isEmpty() ? juce::String() : choices[choices.size() - 1]);
                 layout.add(std::make_unique<juce::AudioParameterChoice>(id, name, choices,
                                                                         static_cast<int>(s.defaultIndex)));
                 break;

@@ -2,5 +2,6 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new quolt::mirova::Processor();
+    // The wrapper that asks is known before the processor exists (each format is its own binary).
+    return new quolt::mirova::Processor(juce::PluginHostType::getPluginLoadedAs());
 }

@@ -28,10 +28,17 @@ unsigned long choiceIndex(const juce::AudioProcessorValueTreeState& state, const
 
 }
 
-Processor::Processor()
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+juce::AudioProcessor::BusesProperties Processor::defaultBuses(WrapperType wrapper)
+{
+    const auto input = wrapper == wrapperType_LV2 ? juce::AudioChannelSet::discreteChannels(maxChannelCount)
+                                                  : juce::AudioChannelSet::stereo();
+    return BusesProperties()
+        .withInput("Input", input, true)
+        .withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
+    : juce::AudioProcessor(defaultBuses(wrapper)),
       speakerSetups(engine::parseSpeakerSetups(std::string(selectSpeakerSetupText(juce::PluginHostType().type)))),
       setupDisplayNames(makeSetupDisplayNames(speakerSetups)),
       hpcModels(factory.createAvailableHpcModels()),
@@ -87,8 +94,7 @@ void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
     reloadSynchronizer->discardPending();
     const unsigned long setupIndex = choiceIndex(state, "setup");
     const unsigned long modelIndex = choiceIndex(state, "hpc_model");
-    const std::string model = modelIndex < hpcModelNames.size() ? hpcModelNames[modelIndex] : std::string();
-    engineManager.prepareToPlay(sampleRate, samplesPerBlock, setupIndex, model);
+    engineManager.prepareToPlay(sampleRate, samplesPerBlock, setupIndex, selectHpcModel(hpcModelNames, modelIndex));
     audioConfigurationValid.set(engineManager.isEngineLoaded());
     const auto latency =
         static_cast<int>(engine::getLatencySamples(static_cast<unsigned long>(std::max(1, samplesPerBlock))));
@@ -183,12 +189,12 @@ void Processor::changeProgramName(int, const juce::String&)
 
 void Processor::getStateInformation(juce::MemoryBlock& destination)
 {
-    mirova::getStateInformation(state, headTracking.getOscReceiver(), destination);
+    mirova::getStateInformation(state, headTracking.getOscReceiver(), hpcModelNames, destination);
 }
 
 void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
-    mirova::setStateInformation(state, headTracking.getOscReceiver(), data, sizeInBytes);
+    mirova::setStateInformation(state, headTracking.getOscReceiver(), hpcModelNames, data, sizeInBytes);
 }
 
 void Processor::numChannelsChanged()

@@ -29,9 +29,10 @@ namespace quolt::mirova
 class Processor final : public juce::AudioProcessor, public IProcessor, private juce::Timer
 {
 public:
+    // wrapper: the plug-in format that makes this instance; it chooses the default bus layout.
     // Raises the setup parser's exceptions for a bad embedded setup text and std::runtime_error for
     // a bad version text.
-    Processor();
+    explicit Processor(juce::AudioProcessor::WrapperType wrapper = wrapperType_Undefined);
     ~Processor() override;
 
     const juce::String getName() const override;
@@ -76,6 +77,10 @@ public:
     const core::IEngineManager& getEngineManager() const;
 
 private:
+    // Stereo in and out, which the host then negotiates; except for LV2, whose wrapper fixes its
+    // ports from this layout: its input is as wide as the widest setup, which reads the first channels.
+    static BusesProperties defaultBuses(WrapperType wrapper);
+
     // Rebuilds marked off the message thread, and frees replaced engines the audio thread has left.
     void timerCallback() override;
 

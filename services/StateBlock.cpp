@@ -37,6 +37,12 @@ long long parseLikeAtoi(const juce::String& text)
     return negative ? -value : value;
 }
 
+juce::XmlElement& userDataOf(juce::XmlElement& root)
+{
+    juce::XmlElement* userData = findUserData(root);
+    return userData != nullptr ? *userData : *root.createNewChildElement(userDataTag);
+}
+
 } // namespace
 
 void write(const juce::XmlElement& xml, juce::MemoryBlock& destination)
@@ -78,11 +84,21 @@ std::unique_ptr<juce::XmlElement> read(const void* data, int sizeInBytes)
 
 void setOscPort(juce::XmlElement& root, unsigned long port)
 {
-    juce::XmlElement* userData = findUserData(root);
-    if (userData == nullptr) {
-        userData = root.createNewChildElement(userDataTag);
+    userDataOf(root).setAttribute(oscPortAttribute, juce::String(static_cast<juce::int64>(port)));
+}
+
+void setHpcModel(juce::XmlElement& root, const std::string& name)
+{
+    userDataOf(root).setAttribute(hpcModelAttribute, juce::String::fromUTF8(name.data(), static_cast<int>(name.size())));
+}
+
+std::optional<std::string> readHpcModel(const juce::XmlElement& root)
+{
+    const juce::XmlElement* userData = findUserData(root);
+    if (userData == nullptr || !userData->hasAttribute(hpcModelAttribute)) {
+        return std::nullopt;
     }
-    userData->setAttribute(oscPortAttribute, juce::String(static_cast<juce::int64>(port)));
+    return userData->getStringAttribute(hpcModelAttribute).toStdString();
 }
 
 std::optional<unsigned long> readOscPort(const juce::XmlElement& root)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace quolt::mirova {
 
@@ -14,6 +15,7 @@ namespace StateBlock {
 constexpr juce::uint32 magic = 0x21324356; // "VC2!" read as little-endian
 constexpr const char* userDataTag = "UserData";
 constexpr const char* oscPortAttribute = "oscPort";
+constexpr const char* hpcModelAttribute = "hpcModel";
 
 void write(const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
@@ -29,6 +31,15 @@ void setOscPort(juce::XmlElement& root, unsigned long port);
 // The port stored under the root's first "UserData" child, read the way C atoi reads (0 without
 // digits or without the attribute); empty when there is no such child.
 std::optional<unsigned long> readOscPort(const juce::XmlElement& root);
+
+// Sets "hpcModel", the name of the selected headphone model, on the root's first "UserData" child,
+// appending the child when there is none. The name lets a state find its model again in another
+// catalogue, where the model's position may differ.
+void setHpcModel(juce::XmlElement& root, const std::string& name);
+
+// The model name stored under the root's first "UserData" child; empty when there is no such child
+// or attribute (blocks saved before the name was stored).
+std::optional<std::string> readHpcModel(const juce::XmlElement& root);
 
 } // namespace StateBlock
 

@@ -390,6 +390,24 @@ TEST_F(EngineLifecycleTest, ReloadAndValidationFollowSetupModelAndInputChannels)
     EXPECT_THROW(setup.set(5), std::out_of_range);
 }
 
+TEST_F(EngineLifecycleTest, SecondHostPositionOfAOneModelListRebuildsWithThatModel)
+{
+    ChoiceHub setup;
+    ChoiceHub model;
+    model.count = 2; // hosts see one model as two positions
+    IntValue inputChannels{12};
+    std::vector<std::string> models{"Flat"};
+    auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models,
+                                                   std::thread::id());
+    manager->prepareToPlay(48000.0, 512, 0, "Flat");
+    model.set(1);
+    const int requested = factory.enginesRequested;
+    setup.set(2);
+    EXPECT_EQ(factory.enginesRequested, requested + 1);
+    EXPECT_EQ(factory.lastModel, "Flat");
+    EXPECT_EQ(manager->getSpeakerSetup(), &setups[2]);
+}
+
 TEST_F(EngineLifecycleTest, ChangesOffTheBuildThreadRebuildWhenTheBuildThreadRunsThem)
 {
     ChoiceHub setup;

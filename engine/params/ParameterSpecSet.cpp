@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace quolt::mirova
@@ -13,8 +14,6 @@ namespace
 
 using core::Message;
 using engine::IManipulator;
-
-constexpr int channelCount = 12;
 
 // Larger pieces would make two versions share a hint (or overflow it).
 constexpr int maximumVersionPiece[3] = {20000, 99, 999};
@@ -27,7 +26,7 @@ ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vec
 {
     using namespace core;
 
-    for (int channel = 1; channel <= channelCount; ++channel)
+    for (int channel = 1; channel <= maxChannelCount; ++channel)
     {
         const auto index = static_cast<unsigned long>(channel - 1);
         specs.push_back(std::make_unique<ParameterSpecChoice>(
@@ -100,6 +99,33 @@ void ParameterSpecSet::onAllParameterSpecs(const std::function<void(const core::
 core::HeadRotationParameterHashes ParameterSpecSet::getHeadRotationParameterHashes() const
 {
     return headRotationHashes;
+}
+
+std::size_t hostChoiceCount(std::size_t count)
+{
+    return std::max<std::size_t>(count, 2);
+}
+
+std::string selectHpcModel(const std::vector<std::string>& models, unsigned long index)
+{
+    if (models.empty())
+        return {};
+    return models[std::min<std::size_t>(index, models.size() - 1)];
+}
+
+unsigned long restoreHpcModelIndex(const std::vector<std::string>& models, float savedIndex,
+                                   const std::optional<std::string>& savedName)
+{
+    // A whole-number position hosts know; NaN fails every comparison.
+    const bool known = savedIndex >= 0.0f && savedIndex < static_cast<float>(hostChoiceCount(models.size()))
+                       && savedIndex == std::floor(savedIndex);
+    const auto index = known ? static_cast<unsigned long>(savedIndex) : 0ul;
+    if (known && (!savedName || selectHpcModel(models, index) == *savedName))
+        return index;
+    if (savedName)
+        if (const auto found = std::find(models.begin(), models.end(), *savedName); found != models.end())
+            return static_cast<unsigned long>(found - models.begin());
+    return 0;
 }
 
 std::vector<std::string> makeSetupDisplayNames(const std::vector<engine::SpeakerSetup>& setups)

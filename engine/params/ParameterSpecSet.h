@@ -4,11 +4,15 @@
 #include "engine/params/IParameterSpecSet.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quolt::mirova
 {
+
+// The loudspeakers a setup may have at most: one channel-state parameter each.
+inline constexpr int maxChannelCount = 12;
 
 // The 25 parameters of the plug-in. Built once on the message thread; afterwards the spec list is
 // read-only, and only the audio thread applies messages (which may fill the head-rotation
@@ -30,6 +34,21 @@ private:
     core::HeadRotationMessageCollector headRotationCollector;
     std::vector<std::unique_ptr<core::ParameterSpec>> specs;
 };
+
+// The positions hosts see for a choice of count entries. A host cannot normalise a one-position
+// choice (its range is empty), so fewer than two entries are shown as two positions.
+std::size_t hostChoiceCount(std::size_t count);
+
+// The headphone model an "hpc_model" position selects: a position past the list (the second one
+// of a one-model list) selects the last model. Empty when there is no model.
+std::string selectHpcModel(const std::vector<std::string>& models, unsigned long index);
+
+// The "hpc_model" position to restore from a saved position and the saved model name, if any: the
+// saved position while it is one hosts know and still selects the saved model; else the named
+// model's position; else the default model (0). A state saved with another catalogue thus never
+// points past the list, and a model that moved is found by its name.
+unsigned long restoreHpcModelIndex(const std::vector<std::string>& models, float savedIndex,
+                                   const std::optional<std::string>& savedName);
 
 // The choices of "setup": each setup name with every "_" shown as "." ("7_1_4" is "7.1.4").
 std::vector<std::string> makeSetupDisplayNames(const std::vector<engine::SpeakerSetup>& setups);

@@ -1,7 +1,10 @@
 #include "services/host/State.h"
 
+#include "engine/params/ParameterSpecSet.h"
 #include "services/StateBlock.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +16,30 @@ namespace {
 // listener removed from inside its own notification must not wait for itself.
 thread_local const void* notifyingState = nullptr;
 thread_local int notifyingDepth[2] = {0, 0};
+
+// The parameter tree's XML: one "PARAM" child per host parameter, with its id and plain value.
+constexpr const char* hpcModelId = "hpc_model";
+constexpr const char* valueAttribute = "value";
+
+juce::XmlElement* findParameter(const juce::XmlElement& root, const char* id)
+{
+    for (auto* child : root.getChildIterator()) {
+        if (child->hasTagName("PARAM") && child->getStringAttribute("id") == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// NaN for a value that is missing or not a number, so that it counts as unknown.
+float plainValueOf(const juce::XmlElement& parameter)
+{
+    const juce::String text = parameter.getStringAttribute(valueAttribute).trim();
+    if (!text.containsOnly("0123456789+-.eE") || !text.containsAnyOf("0123456789")) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return static_cast<float>(text.getDoubleValue());
+}
 
 } // namespace
 
@@ -116,7 +143,7 @@ void State::parameterChanged(const juce::String& parameterId, float newValue)
 }
 
 void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::IOscReceiver& receiver,
-                         juce::MemoryBlock& destination)
+                         const std::vector<std::string>& hpcModels, juce::MemoryBlock& destination)
 {
     const juce::ValueTree copy = tree.copyState();
     const std::unique_ptr<juce::XmlElement> xml = copy.createXml();
@@ -124,17 +151,25 @@ void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::I
         return;
     }
     StateBlock::setOscPort(*xml, receiver.getPort());
+    if (const auto* model = findParameter(*xml, hpcModelId); model != nullptr && !hpcModels.empty()) {
+        const auto index = static_cast<unsigned long>(std::max(0, core::truncateToInt(plainValueOf(*model))));
+        StateBlock::setHpcModel(*xml, selectHpcModel(hpcModels, index));
+    }
     StateBlock::write(*xml, destination);
 }
 
-void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver, const void* data,
-                         int sizeInBytes)
+void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver,
+                         const std::vector<std::string>& hpcModels, const void* data, int sizeInBytes)
 {
     const std::unique_ptr<juce::XmlElement> xml = StateBlock::read(data, sizeInBytes);
     if (xml == nullptr) {
         return;
     }
     if (xml->getTagName().equalsIgnoreCase(tree.state.getType().toString())) {
+        if (auto* model = findParameter(*xml, hpcModelId)) {
+            const auto index = restoreHpcModelIndex(hpcModels, plainValueOf(*model), StateBlock::readHpcModel(*xml));
+            model->setAttribute(valueAttribute, static_cast<int>(index));
+        }
         tree.replaceState(juce::ValueTree::fromXml(*xml));
     }
     if (const auto port = StateBlock::readOscPort(*xml)) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace quolt::mirova {
 
@@ -58,13 +59,16 @@ private:
 };
 
 // The saved-state block of the processor: the parameter tree's state as XML with a "UserData"
-// child holding the OSC receiver's port. Message thread.
+// child holding the OSC receiver's port and the name of the selected headphone model (of
+// hpcModels, the choices of "hpc_model"; none is stored while the list is empty). Message thread.
 void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::IOscReceiver& receiver,
-                         juce::MemoryBlock& destination);
+                         const std::vector<std::string>& hpcModels, juce::MemoryBlock& destination);
 
 // Restores what a valid block holds and ignores anything else: the parameters when the root is the
-// tree's state type, the port (without reconnecting) when a "UserData" child exists.
-void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver, const void* data,
-                         int sizeInBytes);
+// tree's state type, the port (without reconnecting) when a "UserData" child exists. "hpc_model"
+// comes back as a model of hpcModels, whatever catalogue the block was saved with (see
+// restoreHpcModelIndex).
+void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver,
+                         const std::vector<std::string>& hpcModels, const void* data, int sizeInBytes);
 
 } // namespace quolt::mirova

@@ -1,18 +1,25 @@
 // Loads the built VST3 bundle through JUCE's VST3 hosting, the path a DAW takes, and checks what a
-// host sees: identity, parameters, bus layouts, latency, the audio against the engine rendered
-// directly, and the saved state.
+// host sees: identity, parameters (over catalogues of any size), bus layouts, latency, the audio
+// against the engine rendered directly, and the saved state. The LV2 bundle is rendered the same
+// way through JUCE's LV2 hosting.
 
+#include "engine/params/ParameterSpecSet.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "tests/processor/TestData.h"
+#include "vellserial/HpcCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -314,26 +321,68 @@ std::unique_ptr<juce::XmlElement> savedXml(juce::AudioPluginInstance& plugin)
                                                  static_cast<int>(block.getSize()) - 9));
 }
 
-// A data set of our own writers for the tests that render: the plug-in reads the data folder each
-// time an instance is made, so the folder is switched for these tests only.
+// The plug-in reads the data folder each time an instance is made (and an engine is built): points
+// it at another folder for one scope.
+class ScopedDataFolder
+{
+public:
+    explicit ScopedDataFolder(const std::filesystem::path& folder) : previous(std::getenv("VESKA_DATA_DIR"))
+    {
+        setenv("VESKA_DATA_DIR", folder.c_str(), 1);
+    }
+    ~ScopedDataFolder() { setenv("VESKA_DATA_DIR", previous.c_str(), 1); }
+    ScopedDataFolder(const ScopedDataFolder&) = delete;
+    ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
+
+private:
+    std::string previous;
+};
+
+// A data set of our own writers for the tests that render.
 class HostWithDataTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { data = std::make_unique<quolt::mirova::test::TestData>(std::vector<int>{48000}); }
     static void TearDownTestSuite() { data.reset(); }
 
-    void SetUp() override
-    {
-        previous = std::getenv("VESKA_DATA_DIR");
-        setenv("VESKA_DATA_DIR", data->directory().c_str(), 1);
-    }
-    void TearDown() override { setenv("VESKA_DATA_DIR", previous.c_str(), 1); }
+    void SetUp() override { folder = std::make_unique<ScopedDataFolder>(data->directory()); }
+    void TearDown() override { folder.reset(); }
 
     static std::unique_ptr<quolt::mirova::test::TestData> data;
-    std::string previous;
+    std::unique_ptr<ScopedDataFolder> folder;
 };
 
 std::unique_ptr<quolt::mirova::test::TestData> HostWithDataTest::data;
+
+// Feeds the prepared plug-in and the engine the same 12 channels of noise, block by block, and
+// expects the same binaural output (channels 0 and 1) from both.
+void expectSameRendering(juce::AudioPluginInstance& plugin, quolt::mirova::engine::IEngine& engine, int blockSize)
+{
+    juce::MidiBuffer midi;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    float maxDifference = 0.0f;
+    float maxOutput = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> buffer(12, blockSize);
+        for (int c = 0; c < 12; ++c)
+            for (int s = 0; s < blockSize; ++s)
+                buffer.setSample(c, s, noise(random));
+        juce::AudioBuffer<float> expected(buffer);
+        plugin.processBlock(buffer, midi);
+        engine.process(const_cast<float**>(expected.getArrayOfWritePointers()), static_cast<unsigned long>(blockSize),
+                       false);
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < blockSize; ++s)
+            {
+                maxDifference = std::max(maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
+                maxOutput = std::max(maxOutput, std::abs(buffer.getSample(c, s)));
+            }
+    }
+    EXPECT_GT(maxOutput, 0.01f);
+    EXPECT_LE(maxDifference, 1e-6f);
+}
 
 }
 
@@ -361,30 +410,8 @@ TEST_F(HostWithDataTest, RendersWhatTheEngineRendersDirectly)
     auto engine = quolt::mirova::test::createReferenceEngine(data->directory(), 48000.0, blockSize, sevenOneFour->speakers,
                                                              model->getCurrentValueAsText().toStdString(), -6.0f, 0.0f);
 
-    juce::MidiBuffer midi;
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    float maxDifference = 0.0f;
-    float maxOutput = 0.0f;
-    for (int block = 0; block < 8; ++block)
-    {
-        juce::AudioBuffer<float> buffer(12, blockSize);
-        for (int c = 0; c < 12; ++c)
-            for (int s = 0; s < blockSize; ++s)
-                buffer.setSample(c, s, noise(random));
-        juce::AudioBuffer<float> expected(buffer);
-        plugin->processBlock(buffer, midi);
-        engine->process(const_cast<float**>(expected.getArrayOfWritePointers()), blockSize, false);
-        for (int c = 0; c < 2; ++c)
-            for (int s = 0; s < blockSize; ++s)
-            {
-                maxDifference = std::max(maxDifference, std::abs(buffer.getSample(c, s) - expected.getSample(c, s)));
-                maxOutput = std::max(maxOutput, std::abs(buffer.getSample(c, s)));
-            }
-    }
+    expectSameRendering(*plugin, *engine, blockSize);
     plugin->releaseResources();
-    EXPECT_GT(maxOutput, 0.01f);
-    EXPECT_LE(maxDifference, 1e-6f);
 }
 
 TEST_F(HostWithDataTest, SavedStateComesBackInAFreshInstance)
@@ -459,6 +486,259 @@ TEST_F(HostWithDataTest, SavedStateComesBackInAFreshInstance)
     }
 }
 
+namespace
+{
+
+// A data folder whose HPC file holds the given models (no file at all when there is no list).
+class Catalogue
+{
+public:
+    Catalogue(std::string label_, std::optional<std::vector<std::string>> models_)
+        : label(std::move(label_)), models(std::move(models_))
+    {
+        folder = juce::File::createTempFile("veska-catalogue");
+        folder.createDirectory();
+        if (models)
+            quolt::mirova::test::writeHpcFile(path(), *models, {48000});
+    }
+    ~Catalogue() { folder.deleteRecursively(); }
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    std::filesystem::path path() const { return folder.getFullPathName().toStdString(); }
+    // The choices of "hpc_model" the plug-in makes of this folder.
+    std::vector<std::string> choices() const
+    {
+        if (!models)
+            return {quolt::vellserial::hpcFileMissingModel};
+        return quolt::vellserial::sortByBrand(*models);
+    }
+
+    std::string label;
+    std::optional<std::vector<std::string>> models;
+
+private:
+    juce::File folder;
+};
+
+// 0, 1 and 3 models, and no HPC file (which the plug-in shows as one entry).
+std::vector<std::unique_ptr<Catalogue>> makeCatalogues()
+{
+    std::vector<std::unique_ptr<Catalogue>> catalogues;
+    catalogues.push_back(std::make_unique<Catalogue>("no HPC file", std::nullopt));
+    catalogues.push_back(std::make_unique<Catalogue>("no models", std::vector<std::string>{}));
+    catalogues.push_back(std::make_unique<Catalogue>("one model", std::vector<std::string>{"Model A"}));
+    catalogues.push_back(
+        std::make_unique<Catalogue>("three models", std::vector<std::string>{"Model A", "Model B", "Model C"}));
+    return catalogues;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPluginWith(const Catalogue& catalogue)
+{
+    const ScopedDataFolder folder(catalogue.path());
+    return loadPlugin();
+}
+
+// A host restores what it stored: the hosted state of one instance given to another.
+void restoreInto(juce::AudioPluginInstance& from, juce::AudioPluginInstance& to)
+{
+    juce::MemoryBlock hosted;
+    from.getStateInformation(hosted);
+    to.setStateInformation(hosted.getData(), static_cast<int>(hosted.getSize()));
+}
+
+// Float and integer parameters, which JUCE shows hosts without steps.
+bool isContinuous(const juce::String& id)
+{
+    return id == "hpc_ls" || id == "hpc_hs" || id == "master_gain" || id == "ambience" || id == "yaw";
+}
+
+std::vector<juce::String> ownParameterIds()
+{
+    std::vector<juce::String> ids;
+    for (int channel = 1; channel <= 12; ++channel)
+        ids.push_back("channel_" + juce::String(channel) + "_state");
+    for (const char* id : {"setup", "hpc_model", "hpc_filter", "hpc_ls", "hpc_hs", "ambience", "master_gain", "yaw",
+                           "lfe_level", "bypass_downmix"})
+        ids.push_back(id);
+    return ids;
+}
+
+}
+
+TEST(HostCatalogueTest, EveryParameterIsFiniteInRangeAndSurvivesTheSavedStateWhateverTheCatalogue)
+{
+    const auto catalogues = makeCatalogues();
+    for (const auto& catalogue : catalogues)
+    {
+        SCOPED_TRACE(catalogue->label);
+        auto plugin = loadPluginWith(*catalogue);
+        ASSERT_TRUE(plugin);
+        const auto ids = ownParameterIds();
+        ASSERT_EQ(ownParameters(*plugin).size(), ids.size());
+        for (const auto& id : ids)
+        {
+            SCOPED_TRACE(id.toStdString());
+            auto* parameter = hostedParameter(*plugin, id);
+            ASSERT_NE(parameter, nullptr);
+            for (const float value : {parameter->getValue(), parameter->getDefaultValue()})
+            {
+                EXPECT_TRUE(std::isfinite(value));
+                EXPECT_GE(value, 0.0f);
+                EXPECT_LE(value, 1.0f);
+            }
+            const int steps = parameter->getNumSteps();
+            if (isContinuous(id))
+                EXPECT_EQ(steps, juce::AudioProcessor::getDefaultNumParameterSteps());
+            else
+                EXPECT_TRUE(steps >= 2 && steps < juce::AudioProcessor::getDefaultNumParameterSteps()) << steps;
+        }
+
+        // Every position of "HPC Model" shows a model of the catalogue.
+        const auto choices = catalogue->choices();
+        auto* model = hostedParameter(*plugin, "hpc_model");
+        EXPECT_EQ(model->getNumSteps(), static_cast<int>(quolt::mirova::hostChoiceCount(choices.size())));
+        for (const float position : {0.0f, 1.0f})
+        {
+            const auto text = model->getText(position, 100).toStdString();
+            EXPECT_TRUE(choices.empty() ? text.empty() : std::find(choices.begin(), choices.end(), text) != choices.end())
+                << text;
+        }
+
+        // Every parameter away from its default (the last model, the far end of each range), saved and
+        // given to a fresh instance over the same catalogue, comes back as it was.
+        for (auto* parameter : ownParameters(*plugin))
+            parameter->setValueNotifyingHost(parameter->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        auto fresh = loadPluginWith(*catalogue);
+        ASSERT_TRUE(fresh);
+        restoreInto(*plugin, *fresh);
+        for (const auto& id : ids)
+            EXPECT_EQ(hostedParameter(*fresh, id)->getValue(), hostedParameter(*plugin, id)->getValue()) << id;
+    }
+}
+
+TEST(HostCatalogueTest, StateFromAnotherCatalogueSelectsAModelOfThisOne)
+{
+    const auto catalogues = makeCatalogues();
+    const auto& one = *catalogues[2];
+    const auto& three = *catalogues[3];
+    auto fromThree = loadPluginWith(three);
+    auto fromOne = loadPluginWith(one);
+    ASSERT_TRUE(fromThree && fromOne);
+    auto* model = hostedParameter(*fromThree, "hpc_model");
+    model->setValueNotifyingHost(model->getValueForText("Model A"));
+    ASSERT_EQ(model->getCurrentValueAsText(), "Model A");
+    hostedParameter(*fromOne, "hpc_model")->setValueNotifyingHost(1.0f);
+
+    struct Case
+    {
+        juce::AudioPluginInstance* from;
+        const Catalogue* to;
+        juce::String selected;
+    };
+    const Case cases[] = {
+        {fromThree.get(), &one, "Model A"},               // found by name, though its position was 2
+        {fromThree.get(), catalogues[1].get(), ""},       // no models
+        {fromThree.get(), catalogues[0].get(), "HPC File Missing"},
+        {fromOne.get(), &three, "Model A"},               // position 1 of a one-model list
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to->label);
+        auto restored = loadPluginWith(*c.to);
+        ASSERT_TRUE(restored);
+        restoreInto(*c.from, *restored);
+        auto* restoredModel = hostedParameter(*restored, "hpc_model");
+        EXPECT_TRUE(std::isfinite(restoredModel->getValue()));
+        EXPECT_EQ(restoredModel->getCurrentValueAsText(), c.selected);
+    }
+}
+
+namespace
+{
+
+// The LV2 bundle where LV2 hosts look for it: $HOME/.lv2 (HOME is this program's own sandbox).
+void installLv2Bundle()
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".lv2");
+    folder.createDirectory();
+    ASSERT_TRUE(juce::File(VESKA_LV2_BUNDLE).copyDirectoryTo(folder.getChildFile("VESKA.lv2")));
+}
+
+// JUCE's LV2 wrapper keeps the processor's block in the host's state as the string property
+// "<URI>:StateString", in JUCE's base-64 form. Returns the host's state with that block's XML
+// changed by edit.
+juce::String withEditedLv2Block(const juce::String& hostState, const std::function<void(juce::XmlElement&)>& edit)
+{
+    const int key = hostState.indexOf("StateString>");
+    const int open = key < 0 ? -1 : hostState.indexOf(key, "\"");
+    const int close = open < 0 ? -1 : hostState.indexOf(open + 1, "\"");
+    juce::MemoryBlock block;
+    if (close < 0 || !block.fromBase64Encoding(hostState.substring(open + 1, close)) || block.getSize() <= 9)
+    {
+        ADD_FAILURE() << "no processor block in the LV2 state:\n" << hostState;
+        return hostState;
+    }
+    auto xml = juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(block.getData()) + 8,
+                                                     static_cast<int>(block.getSize()) - 9));
+    if (xml == nullptr)
+    {
+        ADD_FAILURE() << "the LV2 state's block holds no XML";
+        return hostState;
+    }
+    edit(*xml);
+    const auto edited = makeBlock(xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    return hostState.substring(0, open + 1) + edited.toBase64Encoding() + hostState.substring(close);
+}
+
+}
+
+// The LV2 has fixed ports: 12 inputs, of which the selected setup reads the first, and 2 outputs.
+TEST_F(HostWithDataTest, Lv2RendersSevenOneFourAsTheEngineDoesDirectly)
+{
+    ASSERT_NO_FATAL_FAILURE(installLv2Bundle());
+    juce::LV2PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile(descriptions, VESKA_LV2_URI);
+    ASSERT_EQ(descriptions.size(), 1) << "VESKA not found in " << juce::File("~/.lv2").getFullPathName();
+    constexpr int blockSize = 512;
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription(*descriptions[0], 48000.0, blockSize, error);
+    ASSERT_TRUE(plugin) << error;
+    EXPECT_EQ(plugin->getTotalNumInputChannels(), 12);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+
+    const auto setups = quolt::mirova::engine::parseSpeakerSetups(std::string(quolt::mirova::resources::speaker_setups_yml));
+    const auto names = quolt::mirova::makeSetupDisplayNames(setups);
+    const auto sevenOneFour = std::find(names.begin(), names.end(), "7.1.4");
+    ASSERT_NE(sevenOneFour, names.end());
+    const auto setupIndex = static_cast<int>(sevenOneFour - names.begin());
+
+    // A project's state as an LV2 host keeps it: 7.1.4 at -6 dB.
+    juce::MemoryBlock hosted;
+    plugin->getStateInformation(hosted);
+    const auto state = withEditedLv2Block(hosted.toString(), [setupIndex](juce::XmlElement& xml) {
+        for (auto* parameter : xml.getChildWithTagNameIterator("PARAM"))
+        {
+            if (parameter->getStringAttribute("id") == "setup")
+                parameter->setAttribute("value", setupIndex);
+            if (parameter->getStringAttribute("id") == "master_gain")
+                parameter->setAttribute("value", -6.0);
+        }
+    });
+    plugin->setStateInformation(state.toRawUTF8(), static_cast<int>(state.getNumBytesAsUTF8()));
+    plugin->prepareToPlay(48000.0, blockSize);
+
+    // The engine's latency is the same block, so its output lines up sample for sample.
+    const auto models = quolt::vellserial::sortByBrand({quolt::mirova::test::TestData::modelA,
+                                                        quolt::mirova::test::TestData::modelB});
+    auto engine = quolt::mirova::test::createReferenceEngine(data->directory(), 48000.0, blockSize,
+                                                             setups[static_cast<std::size_t>(setupIndex)].speakers,
+                                                             models.front(), -6.0f, 0.0f);
+    expectSameRendering(*plugin, *engine, blockSize);
+    plugin->releaseResources();
+}
+
 int main(int argc, char** argv)
 {
     // The plug-in must see no data set and must not touch the user's preferences, whatever this
@@ -469,6 +749,10 @@ int main(int argc, char** argv)
     dataDir.createDirectory();
     setenv("VESKA_DATA_DIR", dataDir.getFullPathName().toRawUTF8(), 1);
     setenv("XDG_CONFIG_HOME", sandbox.getChildFile("config").getFullPathName().toRawUTF8(), 1);
+    // LV2 hosts look in $HOME/.lv2: the LV2 test installs the built bundle there.
+    const auto home = sandbox.getChildFile("home");
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
     {

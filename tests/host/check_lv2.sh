@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the built LV2 bundle the way LV2 hosts read it: lilv finds the plug-in under its http(s)
-# URI, with its audio ports and the 22 parameters.
+# URI, with 12 audio inputs (room for every setup), 2 audio outputs and the 22 parameters, each
+# with a finite range and default.
 # Usage: check_lv2.sh <path to VESKA.lv2> <expected URI>
 set -euo pipefail
 bundle=$1
@@ -20,9 +21,25 @@ info=$(lv2info "$uri")
 echo "$info"
 
 grep -q "Name: *VESKA$" <<<"$info" || fail "name VESKA missing"
-audio_ports=$(grep -c "lv2core#AudioPort" <<<"$info" || true)
-[ "$audio_ports" -eq 4 ] || fail "expected 2 audio inputs and 2 audio outputs, found $audio_ports audio ports"
+# One line per port with its types, e.g. " InputPort AudioPort".
+port_types=$(awk '/^[ \t]*Port [0-9]+:/ { if (seen) print types; types = ""; seen = 1 }
+                  /lv2core#[A-Za-z]+Port$/ { sub(/.*lv2core#/, ""); types = types " " $0 }
+                  END { if (seen) print types }' <<<"$info")
+audio_inputs=$(grep -c "InputPort AudioPort\|AudioPort InputPort" <<<"$port_types" || true)
+audio_outputs=$(grep -c "OutputPort AudioPort\|AudioPort OutputPort" <<<"$port_types" || true)
+[ "$audio_inputs" -eq 12 ] || fail "expected 12 audio inputs, found $audio_inputs"
+[ "$audio_outputs" -eq 2 ] || fail "expected 2 audio outputs, found $audio_outputs"
 parameters=$(grep -c "a lv2:Parameter" "$bundle/dsp.ttl" || true)
 [ "$parameters" -eq 22 ] || fail "expected 22 parameters, found $parameters"
+if grep -Eiq "lv2:(default|minimum|maximum) +-?(nan|inf)" "$bundle/dsp.ttl"; then
+  fail "a parameter without a finite range or default"
+fi
+# Every parameter spans a range (a host cannot normalise an empty one) that holds its default.
+degenerate=$(awk '/^plug:/ { name = $1 }
+                  /lv2:default/ { value = $2 + 0 }
+                  /lv2:minimum/ { low = $2 + 0 }
+                  /lv2:maximum/ { high = $2 + 0; if (!(low < high && low <= value && value <= high)) print name }' \
+             "$bundle/dsp.ttl")
+[ -z "$degenerate" ] || fail "parameters without a range around their default: $degenerate"
 grep -q "Has latency: *yes" <<<"$info" || fail "no latency port"
 echo "LV2 bundle OK: $uri"

@@ -97,23 +97,7 @@ TestData::TestData(const std::vector<int>& rates) : dir(freshDirectory())
     hrir.sets.push_back(std::move(hrirSet));
     w::saveHrirFile(hrir, path.getHrirDatFilePath());
 
-    w::HpcFileRecord hpc;
-    int hpcId = 1;
-    for (const char* name : {modelA, modelB}) {
-        w::HpcSetRecord set;
-        set.id = hpcId++;
-        set.name = name;
-        for (bool phase : {true, false}) {
-            w::HpcVariantRecord variant;
-            variant.phaseFlag = phase;
-            for (int rate : rates) {
-                variant.pcms.push_back({rate, {{name == std::string(modelA) ? 1.0f : 0.5f}}});
-            }
-            set.variants.push_back(std::move(variant));
-        }
-        hpc.sets.push_back(std::move(set));
-    }
-    w::saveHpcFile(hpc, path.getHpcDatFilePath());
+    writeHpcFile(dir, {modelA, modelB}, rates);
 
     std::set<std::tuple<int, int, bool>> positions;
     for (const auto& setup : engine::parseSpeakerSetups(std::string(resources::speaker_setups_yml))) {
@@ -131,6 +115,29 @@ TestData::TestData(const std::vector<int>& rates) : dir(freshDirectory())
         }
         w::savePbrirFile(pbrir, path.getPbrirDatFilePath(rate));
     }
+}
+
+void writeHpcFile(const std::filesystem::path& dir, const std::vector<std::string>& models,
+                  const std::vector<int>& rates)
+{
+    w::HpcFileRecord hpc;
+    int hpcId = 1;
+    for (const auto& name : models) {
+        w::HpcSetRecord set;
+        set.id = hpcId++;
+        set.name = name;
+        for (bool phase : {true, false}) {
+            w::HpcVariantRecord variant;
+            variant.phaseFlag = phase;
+            for (int rate : rates) {
+                // Models differ in gain, so that renderings show which one was used.
+                variant.pcms.push_back({rate, {{1.0f / static_cast<float>(set.id)}}});
+            }
+            set.variants.push_back(std::move(variant));
+        }
+        hpc.sets.push_back(std::move(set));
+    }
+    w::saveHpcFile(hpc, core::Path(dir.string()).getHpcDatFilePath());
 }
 
 TestData::~TestData()

@@ -28,6 +28,11 @@ private:
     std::filesystem::path dir;
 };
 
+// Writes the HPC file of dir with one flat filter per model name, in the given order, at the given
+// rates. An empty list writes a file without models.
+void writeHpcFile(const std::filesystem::path& dir, const std::vector<std::string>& models,
+                  const std::vector<int>& rates);
+
 // An engine over the data set in dataDir holding what a freshly prepared processor queues to its
 // engine (every channel active, headphone filter on and flat, no ambience, ITD at 100 %, no LFE
 // boost, no down-mix, head straight), then the given master gain and yaw.

@@ -317,3 +317,54 @@ TEST(SetupDisplayNamesTest, UnderscoresBecomeDots)
     std::vector<engine::SpeakerSetup> setups{{"Stereo", {}}, {"7_1_4", {}}, {"a__b", {}}};
     EXPECT_EQ(makeSetupDisplayNames(setups), (std::vector<std::string>{"Stereo", "7.1.4", "a..b"}));
 }
+
+TEST(HpcModelChoiceTest, EveryHostPositionSelectsAModel)
+{
+    const std::vector<std::string> none;
+    const std::vector<std::string> one{"Flat"};
+    const std::vector<std::string> three{"C", "B", "A"};
+    EXPECT_EQ(hostChoiceCount(0), 2u);
+    EXPECT_EQ(hostChoiceCount(1), 2u);
+    EXPECT_EQ(hostChoiceCount(3), 3u);
+    EXPECT_EQ(selectHpcModel(none, 0), "");
+    EXPECT_EQ(selectHpcModel(none, 1), "");
+    EXPECT_EQ(selectHpcModel(one, 0), "Flat");
+    EXPECT_EQ(selectHpcModel(one, 1), "Flat");
+    EXPECT_EQ(selectHpcModel(three, 1), "B");
+    EXPECT_EQ(selectHpcModel(three, 7), "A");
+}
+
+TEST(HpcModelChoiceTest, StateFromAnotherCatalogueRestoresAModelOfThisOne)
+{
+    const std::vector<std::string> none;
+    const std::vector<std::string> one{"B"};
+    const std::vector<std::string> three{"C", "B", "A"};
+    const std::optional<std::string> unnamed;
+    struct Case
+    {
+        const std::vector<std::string>* models;
+        float saved;
+        std::optional<std::string> name;
+        unsigned long restored;
+    };
+    const Case cases[] = {
+        {&three, 2.0f, "A", 2},       // same catalogue
+        {&three, 0.0f, "B", 1},       // the model moved
+        {&three, 1.0f, "Gone", 0},    // the model no longer exists: the default
+        {&three, 2.0f, unnamed, 2},   // a block without the name keeps a known position
+        {&three, 5.0f, unnamed, 0},   // more models when saved
+        {&three, -1.0f, unnamed, 0},
+        {&three, 1.5f, unnamed, 0},
+        {&three, std::nanf(""), "A", 2},
+        {&one, 1.0f, "B", 1},         // the second position of a one-model list is kept
+        {&one, 2.0f, "B", 0},
+        {&one, 1.0f, "C", 0},
+        {&one, 1.0f, unnamed, 1},
+        {&none, 1.0f, "B", 0},
+        {&none, 1.0f, unnamed, 1},
+        {&none, 4.0f, unnamed, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(restoreHpcModelIndex(*c.models, c.saved, c.name), c.restored)
+            << c.models->size() << " models, saved " << c.saved << " " << c.name.value_or("(no name)");
+}

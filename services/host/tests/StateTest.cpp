@@ -61,7 +61,8 @@ void setPlain(juce::AudioProcessorValueTreeState& tree, const char* id, float va
 class StateTest : public testing::Test {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-    ParameterSpecSet specs{{"Stereo", "5.1", "7.1.4"}, {"Model A", "Model B"}};
+    std::vector<std::string> models{"Model A", "Model B"};
+    ParameterSpecSet specs{{"Stereo", "5.1", "7.1.4"}, models};
     TreeProcessor processor{specs};
     juce::AudioProcessorValueTreeState& tree = processor.tree;
     OscReceiver receiver;
@@ -95,14 +96,14 @@ TEST_F(StateTest, SavedBlockRestoresParametersAndPortInAnotherInstance)
     setPlain(tree, "hpc_filter", 0.0f);
     receiver.setPort(9123);
     juce::MemoryBlock block;
-    getStateInformation(tree, receiver, block);
+    getStateInformation(tree, receiver, models, block);
     juce::MemoryBlock again;
-    getStateInformation(tree, receiver, again);
+    getStateInformation(tree, receiver, models, again);
     EXPECT_EQ(block, again) << "UserData is not appended twice";
 
     TreeProcessor other(specs);
     OscReceiver otherReceiver;
-    setStateInformation(other.tree, otherReceiver, block.getData(), static_cast<int>(block.getSize()));
+    setStateInformation(other.tree, otherReceiver, models, block.getData(), static_cast<int>(block.getSize()));
     EXPECT_EQ(otherReceiver.getPort(), 9123u);
     for (const char* id : {"master_gain", "setup", "channel_12_state", "yaw", "hpc_filter", "ambience"}) {
         EXPECT_FLOAT_EQ(other.tree.getRawParameterValue(id)->load(), tree.getRawParameterValue(id)->load()) << id;
@@ -114,7 +115,7 @@ TEST_F(StateTest, ForeignShortOrGarbageBlocksChangeNothing)
     setPlain(tree, "master_gain", -3.0f);
     receiver.setPort(7001);
     juce::MemoryBlock valid;
-    getStateInformation(tree, receiver, valid);
+    getStateInformation(tree, receiver, models, valid);
 
     std::vector<juce::MemoryBlock> blocks;
     blocks.emplace_back(valid.getData(), 8);
@@ -132,7 +133,7 @@ TEST_F(StateTest, ForeignShortOrGarbageBlocksChangeNothing)
     setPlain(tree, "master_gain", -9.0f);
     receiver.setPort(8000);
     for (const auto& block : blocks) {
-        setStateInformation(tree, receiver, block.getData(), static_cast<int>(block.getSize()));
+        setStateInformation(tree, receiver, models, block.getData(), static_cast<int>(block.getSize()));
         ASSERT_FLOAT_EQ(tree.getRawParameterValue("master_gain")->load(), -9.0f);
         ASSERT_EQ(receiver.getPort(), 8000u);
     }
@@ -160,9 +161,37 @@ TEST_F(StateTest, UserDataAndRootAreRestoredIndependently)
         receiver.setPort(7001);
         juce::MemoryBlock block;
         StateBlock::write(*juce::parseXML(c.xml), block);
-        setStateInformation(fresh.tree, receiver, block.getData(), static_cast<int>(block.getSize()));
+        setStateInformation(fresh.tree, receiver, models, block.getData(), static_cast<int>(block.getSize()));
         EXPECT_FLOAT_EQ(fresh.tree.getRawParameterValue("master_gain")->load(), c.gain) << c.name;
         EXPECT_EQ(receiver.getPort(), c.port) << c.name;
+    }
+}
+
+TEST_F(StateTest, HeadphoneModelTravelsByNameToAnotherCatalogue)
+{
+    setPlain(tree, "hpc_model", 1.0f);
+    juce::MemoryBlock block;
+    getStateInformation(tree, receiver, models, block);
+    const auto xml = StateBlock::read(block.getData(), static_cast<int>(block.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(StateBlock::readHpcModel(*xml), "Model B");
+
+    struct Case {
+        std::vector<std::string> models;
+        float restored;
+    };
+    const Case cases[] = {
+        {{"Model C", "Model B", "Model A"}, 1.0f}, // found at its new position
+        {{"Model B"}, 1.0f},                       // the only model, which the saved position selects
+        {{"Model A"}, 0.0f},                       // gone: the default, not the second position
+        {{}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        ParameterSpecSet otherSpecs{{"Stereo"}, c.models};
+        TreeProcessor other(otherSpecs);
+        setPlain(other.tree, "hpc_model", 1.0f - c.restored);
+        setStateInformation(other.tree, receiver, c.models, block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(other.tree.getRawParameterValue("hpc_model")->load(), c.restored) << c.models.size() << " models";
     }
 }
 
