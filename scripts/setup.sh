@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-lato
   clang libclang-rt-14-dev
   qemu-user
+  python3 librsvg2-bin libxml2-utils
 )
 
 # npm fetches the pinned open-licence fonts that Debian lacks (see cmake/VeskaFonts.cmake). A
