@@ -431,17 +431,27 @@ void DrawableButtonLookAndFeel::drawDrawableButton(juce::Graphics& g, juce::Draw
             button.isEnabled() ? 1.0f : 0.3f);
 }
 
+namespace {
+// The embedded drawing, else the toolkit's own icon in that colour.
+std::unique_ptr<juce::Drawable> drawingOr(const std::string& file, artwork::Icon icon, juce::Colour colour)
+{
+    if (auto drawing = artwork::drawing(file))
+        return drawing;
+    return artwork::iconDrawing(icon, colour);
+}
+} // namespace
+
 CogButtonLookAndFeel::CogButtonLookAndFeel()
-    : DrawableButtonLookAndFeel(artwork::iconDrawing(artwork::Icon::cog, Colors::lightGray),
-        artwork::iconDrawing(artwork::Icon::cog, juce::Colours::white),
-        artwork::iconDrawing(artwork::Icon::cog, Colors::fillbarLight))
+    : DrawableButtonLookAndFeel(drawingOr("cog.svg", artwork::Icon::cog, Colors::lightGray),
+        drawingOr("cog_hover.svg", artwork::Icon::cog, juce::Colours::white),
+        drawingOr("cog_pressed.svg", artwork::Icon::cog, Colors::fillbarLight))
 {
 }
 
 CrossButtonLookAndFeel::CrossButtonLookAndFeel()
-    : DrawableButtonLookAndFeel(artwork::iconDrawing(artwork::Icon::cross, Colors::lightGray),
-        artwork::iconDrawing(artwork::Icon::cross, juce::Colours::white),
-        artwork::iconDrawing(artwork::Icon::cross, Colors::fillbarLight))
+    : DrawableButtonLookAndFeel(drawingOr("cross.svg", artwork::Icon::cross, Colors::lightGray),
+        drawingOr("cross_hover.svg", artwork::Icon::cross, juce::Colours::white),
+        drawingOr("cross_pressed.svg", artwork::Icon::cross, Colors::fillbarLight))
 {
 }
 
@@ -449,6 +459,8 @@ CrossButtonLookAndFeel::CrossButtonLookAndFeel()
 
 PowerToggleLookAndFeel::PowerToggleLookAndFeel(const core::PowerToggleParameterSet& record_)
     : record(record_)
+    , onSymbol(artwork::drawing("power_on.svg"))
+    , offSymbol(artwork::drawing("power_off.svg"))
 {
 }
 
@@ -468,12 +480,17 @@ void PowerToggleLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleBut
     g.fillPath(shape);
 
     const juce::Rectangle<float> symbolArea(1.0f, 1.0f + 0.2f * h, juce::jmax(w - 2.0f, 0.0f), 0.6f * h);
+    if (const auto* symbol = on ? onSymbol.get() : offSymbol.get()) {
+        symbol->drawWithin(g, symbolArea, juce::RectanglePlacement::centred, 1.0f);
+        return;
+    }
     artwork::drawIcon(g, on ? artwork::Icon::powerOn : artwork::Icon::powerOff, symbolArea,
         on ? Colors::backgroundDark : Colors::lightGray);
 }
 
 CheckBoxLookAndFeel::CheckBoxLookAndFeel(const core::CheckBoxParameterSet& record_)
     : record(record_)
+    , tick(artwork::drawing("tick.svg"))
 {
 }
 
@@ -490,8 +507,16 @@ void CheckBoxLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& compon
     if (ticked) {
         g.setColour(record.backgroundColor);
         g.fillRoundedRectangle(box, 2.0f);
-        artwork::drawIcon(g, artwork::Icon::tick, box.reduced(box.getWidth() / 4.0f, box.getHeight() / 4.0f),
-            component.findColour(juce::ToggleButton::tickColourId));
+        const auto tickArea = box.reduced(box.getWidth() / 4.0f, box.getHeight() / 4.0f);
+        const auto tickColour = component.findColour(juce::ToggleButton::tickColourId);
+        if (tick != nullptr) {
+            // The drawing is black; it takes the tick colour.
+            auto coloured = tick->createCopy();
+            coloured->replaceColour(juce::Colours::black, tickColour);
+            coloured->drawWithin(g, tickArea, juce::RectanglePlacement::centred, 1.0f);
+        } else {
+            artwork::drawIcon(g, artwork::Icon::tick, tickArea, tickColour);
+        }
     }
     g.setColour(record.outlineColor);
     g.drawRoundedRectangle(box, 2.0f, 0.75f);

@@ -145,6 +145,7 @@ public:
 
 private:
     core::PowerToggleParameterSet record;
+    std::unique_ptr<juce::Drawable> onSymbol, offSymbol;
 };
 
 class CheckBoxLookAndFeel final : public juce::LookAndFeel_V4 {
@@ -156,6 +157,7 @@ public:
 
 private:
     core::CheckBoxParameterSet record;
+    std::unique_ptr<juce::Drawable> tick;
 };
 
 class DropDownMenuLookAndFeel final : public juce::LookAndFeel_V4 {

@@ -13,7 +13,7 @@ constexpr int tickMs = 33;
 } // namespace
 
 QH40Component::OutlineComponent::OutlineComponent()
-    : drawing(artwork::drawing("dummy_head_outline.svg"))
+    : drawing(artwork::drawing("qh40_outline.svg"))
 {
     setInterceptsMouseClicks(false, false);
     setAlpha(0.0f);
@@ -36,7 +36,7 @@ void QH40Component::OutlineComponent::paint(juce::Graphics& g)
 }
 
 QH40Component::QH40Component(const core::QH40ParameterSet& record)
-    : picture(artwork::picture("dummy_head.png"))
+    : picture(artwork::picture("qh40_head.png"))
     , visibilityHoldTime(record.visibilityHoldTime)
     , fadeInTime(record.fadeInTime)
     , fadeOutTime(record.fadeOutTime)

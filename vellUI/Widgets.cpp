@@ -85,8 +85,7 @@ void MultilineText::paint(juce::Graphics& g)
     text.append(fromUtf8(record.text), record.font.withHeight(record.fontBodyHeight), record.textColor);
     text.setJustification(justificationOf(record.textAlignment));
     text.setWordWrap(juce::AttributedString::byWord);
-    // "spacing" is the line pitch in lines; the layout takes the extra space between lines.
-    text.setLineSpacing(juce::jmax(0.0f, record.spacing - 1.0f) * record.fontBodyHeight);
+    text.setLineSpacing(record.spacing); // extra pixels between lines
     juce::TextLayout layout;
     layout.createLayout(text, static_cast<float>(getWidth()));
     layout.draw(g, getLocalBounds().toFloat());
@@ -673,12 +672,12 @@ void BackgroundImage::paint(juce::Graphics& g)
 }
 
 VeltranRoomViewImage::VeltranRoomViewImage()
-    : BackgroundImage(artwork::picture("room.png"), artwork::drawing("room.svg"))
+    : BackgroundImage(artwork::picture("room.png"), nullptr)
 {
 }
 
 VeltranSchematicViewImage::VeltranSchematicViewImage()
-    : BackgroundImage(artwork::picture("speaker_layout.png"), artwork::drawing("speaker_layout.svg"))
+    : BackgroundImage({}, artwork::drawing("speaker_schematic.svg"))
 {
 }
 
