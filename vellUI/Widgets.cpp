@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace quolt::vellUI {
 
@@ -24,6 +25,17 @@ juce::Justification justificationOf(core::TextAlignment alignment)
 juce::String fromUtf8(const std::string& text)
 {
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
+
+// Fixed notation with exactly that many decimals; a value that rounds to zero shows no sign.
+juce::String fixed(double value, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    juce::String text(buffer);
+    if (text.startsWithChar('-') && text.containsOnly("-0."))
+        text = text.substring(1);
+    return text;
 }
 
 } // namespace
@@ -365,7 +377,7 @@ juce::String knobValueText(double value, const core::KnobParameterSet& record)
         value = 0.0;
     juce::String text;
     if (!record.showKiloUnits) {
-        text = juce::String(value, decimals);
+        text = fixed(value, decimals);
     } else {
         const bool kilo = std::abs(value) >= 1000.0;
         if (kilo)
@@ -373,7 +385,7 @@ juce::String knobValueText(double value, const core::KnobParameterSet& record)
         const auto integer = static_cast<long long>(std::abs(value));
         const int integerDigits = integer == 0 ? 1 : static_cast<int>(std::to_string(integer).size());
         const int places = juce::jmax(0, static_cast<int>(record.numberOfDigits) - integerDigits);
-        text = juce::String(value, places) + (kilo ? "k" : "");
+        text = fixed(value, places) + (kilo ? "k" : "");
     }
     return text + fromUtf8(record.unit);
 }
@@ -512,7 +524,7 @@ void ValueField::setUnit(const std::string& unit)
 
 juce::String ValueField::getTextFromValue(double value)
 {
-    return juce::String(value, static_cast<int>(record.decimalCount)) + fromUtf8(record.unit);
+    return fixed(value, static_cast<int>(record.decimalCount)) + fromUtf8(record.unit);
 }
 
 double ValueField::getValueFromText(const juce::String& text)
