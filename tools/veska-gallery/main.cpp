@@ -96,6 +96,16 @@ std::vector<Sample> samplesFor(const std::string& type)
             dynamic_cast<Meter&>(c).setBarAndIndicator(0.5f, 0.6f);
             c.setEnabled(false);
         }});
+    } else if (type == "DropDownMenu" || type == "ComboBox") {
+        const auto fill = [](juce::Component& c) {
+            auto& box = dynamic_cast<juce::ComboBox&>(c);
+            box.addItemList({"7.1.4", "5.1", "Stereo"}, 1);
+            box.setSelectedItemIndex(0, juce::dontSendNotification);
+        };
+        samples = {{"normal", fill}, {"disabled", [fill](juce::Component& c) { fill(c); c.setEnabled(false); }}};
+    } else if (type == "TextField") {
+        const auto fill = [](juce::Component& c) { dynamic_cast<juce::TextEditor&>(c).setText("7001", false); };
+        samples = {{"normal", fill}, {"empty", {}}, {"disabled", [fill](juce::Component& c) { fill(c); c.setEnabled(false); }}};
     } else {
         samples = {{"normal", {}}, disabled};
     }
