@@ -326,6 +326,18 @@ void TernaryButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButto
 
 namespace internal {
 
+namespace {
+// One colour shaded for the button's state: darker pressed, brighter hovered, faint disabled.
+juce::Colour shadeByState(juce::Colour colour, const juce::Button& button, bool highlighted, bool down)
+{
+    if (down)
+        colour = colour.darker(0.25f);
+    else if (highlighted)
+        colour = colour.brighter(0.2f);
+    return button.isEnabled() ? colour : colour.withMultipliedAlpha(0.3f);
+}
+} // namespace
+
 TextToggleLookAndFeelBase::TextToggleLookAndFeelBase(juce::Font font_)
     : font(std::move(font_))
 {
@@ -377,14 +389,7 @@ void VisualizerToggleLookAndFeel::drawToggleButton(juce::Graphics& g, juce::Togg
     // A filled pill when on, a dim one when off.
     const bool on = button.getToggleState();
     const auto bounds = button.getLocalBounds().toFloat().reduced(0.5f);
-    auto fill = on ? Colors::fillbarLight : Colors::steelGray;
-    if (down)
-        fill = fill.darker(0.2f);
-    else if (highlighted)
-        fill = fill.brighter(0.15f);
-    if (!button.isEnabled())
-        fill = fill.withMultipliedAlpha(0.3f);
-    g.setColour(fill);
+    g.setColour(shadeByState(on ? Colors::fillbarLight : Colors::steelGray, button, highlighted, down));
     g.fillRoundedRectangle(bounds, bounds.getHeight() / 2.0f);
     g.setColour(on ? Colors::backgroundDark : Colors::lightGray);
     g.setFont(font);
@@ -402,14 +407,7 @@ void OutlineTextButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce::Tog
     // An outline that lights up when on.
     const bool on = button.getToggleState();
     const auto bounds = button.getLocalBounds().toFloat().reduced(0.5f);
-    auto colour = on ? Colors::fillbarLight : Colors::lightGray;
-    if (down)
-        colour = colour.darker(0.3f);
-    else if (highlighted)
-        colour = colour.brighter(0.3f);
-    if (!button.isEnabled())
-        colour = colour.withMultipliedAlpha(0.3f);
-    g.setColour(colour);
+    g.setColour(shadeByState(on ? Colors::fillbarLight : Colors::lightGray, button, highlighted, down));
     g.drawRoundedRectangle(bounds, 2.0f, 1.0f);
     g.setFont(font);
     g.drawFittedText(on ? record.buttonOnText : record.buttonOffText, button.getLocalBounds(), juce::Justification::centred, 1);
