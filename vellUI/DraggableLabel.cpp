@@ -19,21 +19,30 @@ juce::Slider* DraggableLabel::slider() const
     return dynamic_cast<juce::Slider*>(getParentComponent());
 }
 
+namespace {
+// A bar-style slider listens to its text box's mouse itself.
+bool forwardsTo(const juce::Slider* slider)
+{
+    return slider != nullptr && slider->getSliderStyle() != juce::Slider::LinearBar
+        && slider->getSliderStyle() != juce::Slider::LinearBarVertical;
+}
+} // namespace
+
 void DraggableLabel::mouseDown(const juce::MouseEvent& event)
 {
-    if (auto* owner = slider())
+    if (auto* owner = slider(); forwardsTo(owner))
         owner->mouseDown(event.getEventRelativeTo(owner));
 }
 
 void DraggableLabel::mouseDrag(const juce::MouseEvent& event)
 {
-    if (auto* owner = slider())
+    if (auto* owner = slider(); forwardsTo(owner))
         owner->mouseDrag(event.getEventRelativeTo(owner));
 }
 
 void DraggableLabel::mouseUp(const juce::MouseEvent& event)
 {
-    if (auto* owner = slider())
+    if (auto* owner = slider(); forwardsTo(owner))
         owner->mouseUp(event.getEventRelativeTo(owner));
 }
 

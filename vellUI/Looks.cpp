@@ -595,10 +595,7 @@ void DropDownMenuLookAndFeel::drawComboBox(juce::Graphics& g, int width, int hei
     juce::Path arrow;
     arrow.addTriangle(left, top, left + arrowWidth, top, left + arrowWidth / 2.0f, top + arrowHeight);
     g.setColour(arrowColour);
-    g.fillPath(arrow);
-    // The header label draws after this with the colour just chosen.
-    if (auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0)))
-        label->setColour(juce::Label::textColourId, headerTextColour);
+    g.fillPath(arrow); // the header label draws after this, in the colour just chosen
 }
 
 juce::Font DropDownMenuLookAndFeel::getComboBoxFont(juce::ComboBox&)

@@ -292,3 +292,17 @@ TEST(ComponentManager, TellsListenersAfterEachChangeInOrder)
     EXPECT_EQ(manager.getComponentIndex("{a}"), std::optional<std::size_t>(0));
     EXPECT_EQ(manager.getComponentIndex("{zz}"), std::nullopt);
 }
+
+TEST(Fonts, EveryRegisteredNameComesBackFromItsFont)
+{
+    // "Unit Pro" and "Fira Sans" share font files; each name still knows its own font.
+    ASSERT_EQ(Fonts::names().size(), 13u);
+    for (const auto& name : Fonts::names()) {
+        const auto font = Fonts::get(name);
+        EXPECT_FLOAT_EQ(font.getHeight(), 14.0f);
+        EXPECT_EQ(Fonts::getFontName(font.withHeight(20.0f)), name);
+        EXPECT_GT(font.getStringWidthFloat("VESKA"), 0.0f);
+    }
+    EXPECT_NE(Fonts::get("Fira Sans Regular").getTypefaceName(), juce::Font(14.0f).getTypefaceName());
+    EXPECT_THROW(Fonts::get("Unit Pro Black"), std::out_of_range);
+}
