@@ -1,6 +1,7 @@
 #include "core/EngineHandler.h"
 #include "core/HeadTrackingSynchronizers.h"
 #include "core/IFactory.h"
+#include "core/MessageThreadRelay.h"
 #include "core/ParameterSynchronizers.h"
 #include "core/SetupSynchronizers.h"
 #include "core/Values.h"
@@ -8,6 +9,12 @@
 #include <utility>
 
 namespace quolt::mirova::core {
+
+FactoryBase::FactoryBase() : messageThreadRelay(std::make_unique<MessageThreadRelay>()) {}
+
+FactoryBase::~FactoryBase() = default;
+
+MessageThreadRelay& FactoryBase::getMessageThreadRelay() const { return *messageThreadRelay; }
 
 std::unique_ptr<IBoolValue> FactoryBase::createBoolValue(bool&& initial) const
 {

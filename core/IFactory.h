@@ -25,6 +25,7 @@ namespace quolt::mirova::core {
 
 class EngineHandler;
 class IEngineManager;
+class MessageThreadRelay;
 class IOscReceiver;
 class ReloadSynchronizer;
 
@@ -43,6 +44,10 @@ public:
     virtual std::unique_ptr<IChoiceValue<Unit>> createUnitChoiceValue() const = 0;
     virtual std::unique_ptr<IDelayedAction> createDelayedAction(std::function<void()>&& action,
                                                                 std::chrono::milliseconds delay) const = 0;
+
+    // The relay through which every presenter made here hears its values: presenters run on the
+    // factory's thread (the message thread) only. The editor pings it from its timer.
+    virtual MessageThreadRelay& getMessageThreadRelay() const = 0;
 
     // Engines. createEngine raises the engine's exceptions; createEngineHandler catches every
     // exception and then returns an empty handler.
@@ -95,12 +100,17 @@ public:
 // engine handlers.
 class FactoryBase : public IFactory {
 public:
+    // Made on the message thread.
+    FactoryBase();
+    ~FactoryBase() override;
+
     std::unique_ptr<IBoolValue> createBoolValue(bool&& initial) const override;
     std::unique_ptr<IBoolValue> createBoolValue(bool& viewed) const override;
     std::unique_ptr<IFloatValue> createFloatValue(float&& initial) const override;
     std::unique_ptr<IIntValue> createIntValue(int&& initial) const override;
     std::unique_ptr<IIntValue> createIntValue(int& viewed) const override;
     std::unique_ptr<IChoiceValue<Unit>> createUnitChoiceValue() const override;
+    MessageThreadRelay& getMessageThreadRelay() const override;
 
     std::shared_ptr<EngineHandler> createEngineHandler(double sampleRate, unsigned long blockSize, IState& state,
                                                        const IParameterSpecSet& specs,
@@ -134,6 +144,9 @@ public:
                                                                      IIntValue& connectionState) const override;
     std::unique_ptr<ISynchronizer> createHeadTrackingParameterResetSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const override;
+
+private:
+    std::unique_ptr<MessageThreadRelay> messageThreadRelay;
 };
 
 } // namespace quolt::mirova::core

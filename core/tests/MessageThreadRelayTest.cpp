@@ -1,0 +1,161 @@
+#include "core/MessageThreadRelay.h"
+#include "core/Values.h"
+#include "core/tests/AllocationCounter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace quolt::mirova;
+using namespace quolt::mirova::core;
+using engine::ChannelState;
+
+namespace {
+
+// Stands in for a host parameter: an atomic value whose listeners run on the writing thread.
+class AtomicChoiceParameter final : public IChoiceValue<ChannelState> {
+public:
+    void set(ChannelState state) override
+    {
+        if (value.exchange(state) != state) {
+            listeners.call([state](Listener& listener) { listener.valueChanged(state); });
+        }
+    }
+    ChannelState get() const override { return value.load(); }
+    unsigned long size() const override { return 3; }
+    void addListener(Listener* listener) override { listeners.add(listener); }
+    void removeListener(Listener* listener) override { listeners.remove(listener); }
+
+private:
+    std::atomic<ChannelState> value{ChannelState::Active};
+    ListenerList<Listener> listeners;
+};
+
+struct StateRecorder : IChoiceValue<ChannelState>::Listener {
+    void valueChanged(ChannelState state) override
+    {
+        received.push_back(state);
+        threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<ChannelState> received;
+    std::vector<std::thread::id> threads;
+};
+
+} // namespace
+
+// Meant to be run under ThreadSanitizer as well: the writer and the message loop share only the
+// parameter's atomic.
+TEST(MessageThreadRelay, ChangesFromAnotherThreadReachListenersOnTheMessageThreadOnly)
+{
+    AtomicChoiceParameter parameter;
+    MessageThreadRelay relay;
+    RelayedChoiceValue<ChannelState> relayed(parameter, relay);
+    StateRecorder recorder;
+    relayed.addListener(&recorder);
+
+    constexpr int writes = 20000;
+    std::atomic<bool> done{false};
+    std::size_t writerAllocations = 1;
+    std::thread writer([&] {
+        test::AllocationCounter allocations;
+        for (int i = 0; i < writes; ++i) {
+            parameter.set(static_cast<ChannelState>(i % 3));
+            relay.deliverPending(); // ignored off the message thread
+        }
+        parameter.set(ChannelState::Mute);
+        writerAllocations = allocations.count();
+        done = true;
+    });
+    int polls = 0;
+    while (!done) {
+        relay.deliverPending();
+        ++polls;
+        std::this_thread::yield();
+    }
+    writer.join();
+    relay.deliverPending();
+    ++polls;
+
+    EXPECT_EQ(writerAllocations, 0u);
+    ASSERT_FALSE(recorder.received.empty());
+    EXPECT_EQ(recorder.received.back(), ChannelState::Mute);
+    EXPECT_LE(recorder.received.size(), static_cast<std::size_t>(polls));
+    for (std::size_t i = 1; i < recorder.received.size(); ++i) {
+        EXPECT_NE(recorder.received[i], recorder.received[i - 1]) << "at " << i;
+    }
+    for (auto thread : recorder.threads) {
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    }
+}
+
+TEST(MessageThreadRelay, CoalescesChangesBetweenPollsAndDeliversOwnWritesAtOnce)
+{
+    AtomicChoiceParameter parameter;
+    MessageThreadRelay relay;
+    RelayedChoiceValue<ChannelState> writer(parameter, relay);
+    RelayedChoiceValue<ChannelState> reader(parameter, relay);
+    StateRecorder writerListener;
+    StateRecorder readerListener;
+    writer.addListener(&writerListener);
+    reader.addListener(&readerListener);
+
+    // Written past the relayed values (as the host does): nothing until the next poll, then the latest.
+    parameter.set(ChannelState::Solo);
+    parameter.set(ChannelState::Mute);
+    EXPECT_TRUE(readerListener.received.empty());
+    relay.pinged();
+    EXPECT_THAT(readerListener.received, testing::ElementsAre(ChannelState::Mute));
+
+    // Changed and changed back between polls: nothing to deliver.
+    parameter.set(ChannelState::Active);
+    parameter.set(ChannelState::Mute);
+    relay.deliverPending();
+    EXPECT_EQ(readerListener.received.size(), 1u);
+
+    // A write through a relayed value reaches every listener before it returns, except one that
+    // stepped away for its own write.
+    writer.removeListener(&writerListener);
+    writer.set(ChannelState::Solo);
+    writer.addListener(&writerListener);
+    EXPECT_THAT(readerListener.received, testing::ElementsAre(ChannelState::Mute, ChannelState::Solo));
+    EXPECT_THAT(writerListener.received, testing::ElementsAre(ChannelState::Mute));
+    EXPECT_EQ(writer.get(), ChannelState::Solo);
+    EXPECT_EQ(writer.size(), 3u);
+}
+
+TEST(MessageThreadRelay, BoolToggleAndYprDeliverLikePlainValues)
+{
+    BoolValue flag(false);
+    core::YprValue rotation;
+    MessageThreadRelay relay;
+    RelayedBoolValue relayedFlag(flag, relay);
+    RelayedYprValue relayedRotation(rotation, relay);
+
+    struct : IBoolValue::Listener {
+        void valueChanged(bool value) override { received.push_back(value); }
+        std::vector<bool> received;
+    } flagListener;
+    struct : IYprValue::Listener {
+        void valueChanged(float yaw, float pitch, float roll) override { received.push_back({yaw, pitch, roll}); }
+        std::vector<std::vector<float>> received;
+    } rotationListener;
+    relayedFlag.addListener(&flagListener);
+    relayedRotation.addListener(&rotationListener);
+
+    relayedFlag.toggle();
+    relayedFlag.toggle();
+    EXPECT_THAT(flagListener.received, testing::ElementsAre(true, false));
+
+    rotation.set(30.0f, 0.0f, 0.0f);
+    rotation.set(NAN, 0.0f, 0.0f);
+    relay.deliverPending();
+    relay.deliverPending();
+    relayedRotation.set(10.0f, 2.0f, 3.0f);
+    ASSERT_EQ(rotationListener.received.size(), 2u);
+    EXPECT_TRUE(std::isnan(rotationListener.received[0][0]));
+    EXPECT_THAT(rotationListener.received[1], testing::ElementsAre(10.0f, 2.0f, 3.0f));
+}
