@@ -2,9 +2,12 @@
 #include "core/HeadTrackingSynchronizers.h"
 #include "core/IFactory.h"
 #include "core/MessageThreadRelay.h"
+#include "core/MeterPresenter.h"
 #include "core/ParameterSynchronizers.h"
 #include "core/SetupSynchronizers.h"
+#include "core/SpeakerPresenters.h"
 #include "core/Values.h"
+#include "core/ViewPresenters.h"
 
 #include <utility>
 
@@ -127,6 +130,196 @@ std::unique_ptr<ISynchronizer> FactoryBase::createHeadTrackingParameterResetSync
     IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const
 {
     return std::make_unique<HeadTrackingParameterResetSynchronizer>(yaw, headRotation, connectionState);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createSpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu,
+                                                                  IIntValue& inputChannelCount,
+                                                                  const ChannelStateValues& channelStates,
+                                                                  const std::vector<engine::SpeakerSetup>& setups) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<SpeakerSetupPresenter>(std::move(menu), relayed(inputChannelCount),
+                                                       relayed(channelStates), setups);
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createChannelStripPresenter(
+    std::array<std::unique_ptr<IComponent>, Constants::channelCount> strips,
+    std::array<std::unique_ptr<ILabel>, Constants::channelCount> labels, IChoiceValue<unsigned long>& setup,
+    const std::vector<engine::SpeakerSetup>& setups, IIntValue& inputChannelCount) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<ChannelStripPresenter>(std::move(strips), std::move(labels), relayed(setup), setups,
+                                                       relayed(inputChannelCount));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createSoloMuteButtonPresenter(
+    std::unique_ptr<IToggleButton> solo, std::unique_ptr<IToggleButton> mute,
+    IChoiceValue<engine::ChannelState>& channelState) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<SoloMuteButtonPresenter>(std::move(solo), std::move(mute), relayed(channelState));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createTernaryButtonPresenter(
+    std::unique_ptr<ITernaryButton> button, const std::string& label, IChoiceValue<unsigned long>& setup,
+    const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<TernaryButtonPresenter>(std::move(button), label, relayed(setup), setups,
+                                                        relayed(channelStates));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHorizontalButtonPresenter(
+    std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
+    const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<HorizontalButtonPresenter>(std::move(button), relayed(setup), setups,
+                                                           relayed(channelStates));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHeightButtonPresenter(
+    std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
+    const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<HeightButtonPresenter>(std::move(button), relayed(setup), setups,
+                                                       relayed(channelStates));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createClearButtonPresenter(std::unique_ptr<IMomentaryButton> button,
+                                                                    const ChannelStateValues& channelStates) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<ClearButtonPresenter>(std::move(button), relayed(channelStates));
+    });
+}
+
+std::unique_ptr<ISynchronizer> FactoryBase::createButtonStateSynchronizer(
+    std::vector<std::unique_ptr<IButton>> buttons) const
+{
+    return std::make_unique<ButtonStateSynchronizer>(std::move(buttons));
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createMeterPresenter(std::unique_ptr<IMeter> meter, IPinger& pinger,
+                                                              std::function<engine::Level()> levelSource) const
+{
+    return std::make_unique<MeterPresenter>(std::move(meter), pinger, std::move(levelSource));
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHpcFilterEnablementPresenter(std::unique_ptr<ISlider> lowShelf,
+                                                                            std::unique_ptr<ISlider> highShelf,
+                                                                            IBoolValue& filterOn) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<HpcFilterEnablementPresenter>(std::move(lowShelf), std::move(highShelf),
+                                                              relayed(filterOn));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createLFEGainBoostEnablementPresenter(std::unique_ptr<IToggleButton> button,
+                                                                               IBoolValue& value) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<LFEGainBoostEnablementPresenter>(std::move(button), relayed(value));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createVisibilityTogglePresenter(std::unique_ptr<IToggleButton> button,
+                                                                         IBoolValue& value) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<VisibilityTogglePresenter>(std::move(button), relayed(value));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createVisibilityButtonPresenter(std::unique_ptr<IButton> button,
+                                                                         IBoolValue& value) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<VisibilityButtonPresenter>(std::move(button), relayed(value));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createComponentVisibilityPresenter(std::unique_ptr<IShowable> component,
+                                                                            IBoolValue& visible) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<ComponentVisibilityPresenter>(std::move(component), relayed(visible));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createComponentEnablementPresenter(std::unique_ptr<IEnableable> component,
+                                                                            IBoolValue& enabled) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<ComponentEnablementPresenter>(std::move(component), relayed(enabled));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createRoomViewVisibilityPresenter(std::unique_ptr<IShowable> mainView,
+                                                                           std::unique_ptr<IShowable> roomView,
+                                                                           IBoolValue& roomViewShown) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<RoomViewVisibilityPresenter>(std::move(mainView), std::move(roomView),
+                                                             relayed(roomViewShown));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createMainViewPresenter(std::unique_ptr<IEnableable> mainView,
+                                                                 IBoolValue& settingsOpen, IBoolValue& infoOpen,
+                                                                 IBoolValue& configurationValid) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<MainViewPresenter>(std::move(mainView), relayed(settingsOpen), relayed(infoOpen),
+                                                   relayed(configurationValid));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createWarningOverlayVisibilityPresenter(std::unique_ptr<IShowable> overlay,
+                                                                                 IBoolValue& configurationValid) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<WarningOverlayVisibilityPresenter>(std::move(overlay), relayed(configurationValid));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createMouseClickPresenter(std::unique_ptr<IClickable> clickable,
+                                                                   IBoolValue& value) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<MouseClickPresenter>(std::move(clickable), relayed(value));
+    });
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createUrlButtonPresenter(std::unique_ptr<IButton> button,
+                                                                  const IUrl& url) const
+{
+    return std::make_unique<UrlButtonPresenter>(std::move(button), url);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHelpButtonPresenter(std::unique_ptr<IButton> button,
+                                                                   const IPath& path,
+                                                                   const IFileOpener& opener) const
+{
+    return std::make_unique<HelpButtonPresenter>(std::move(button), path, opener);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createLazyInitializationPresenter(std::function<void()> initialiser,
+                                                                           IBoolValue& value,
+                                                                           std::function<bool(bool)> predicate) const
+{
+    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
+        return std::make_unique<LazyInitializationPresenter>(std::move(initialiser), relayed(value),
+                                                             std::move(predicate));
+    });
 }
 
 } // namespace quolt::mirova::core

@@ -42,7 +42,8 @@ void RelayedYprValue::set(float yaw, float pitch, float roll)
 void RelayedYprValue::poll()
 {
     const Angles current = source.get();
-    if (same(current.yaw, delivered.yaw) && same(current.pitch, delivered.pitch) && same(current.roll, delivered.roll)) {
+    if (same(current.yaw, delivered.yaw) && same(current.pitch, delivered.pitch)
+        && same(current.roll, delivered.roll)) {
         return;
     }
     delivered = current;

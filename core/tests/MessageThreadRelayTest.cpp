@@ -1,6 +1,8 @@
 #include "core/MessageThreadRelay.h"
 #include "core/Values.h"
 #include "core/tests/AllocationCounter.h"
+#include "core/tests/FakeWidgets.h"
+#include "core/tests/TestFactory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,60 +38,76 @@ private:
 };
 
 struct StateRecorder : IChoiceValue<ChannelState>::Listener {
-    void valueChanged(ChannelState state) override
-    {
-        received.push_back(state);
-        threads.push_back(std::this_thread::get_id());
-    }
+    void valueChanged(ChannelState state) override { received.push_back(state); }
     std::vector<ChannelState> received;
-    std::vector<std::thread::id> threads;
 };
 
 } // namespace
 
-// Meant to be run under ThreadSanitizer as well: the writer and the message loop share only the
-// parameter's atomic.
-TEST(MessageThreadRelay, ChangesFromAnotherThreadReachListenersOnTheMessageThreadOnly)
+// Also run under ThreadSanitizer: the host thread and the message loop share only the parameter's
+// atomic.
+TEST(MessageThreadRelay, FactoryPresentersHearHostThreadChangesOnTheMessageThreadOnly)
 {
+    struct ThreadRecordingToggle : IToggleButton {
+        void setToggleState(bool on) override
+        {
+            states.push_back(on);
+            threads.push_back(std::this_thread::get_id());
+        }
+        void addListener(Listener*) override {}
+        void removeListener(Listener*) override {}
+        std::vector<bool> states;
+        std::vector<std::thread::id> threads;
+    };
+    test::TestFactory factory;
+    test::FakePinger editorTimer;
+    editorTimer.addListener(&factory.getMessageThreadRelay());
     AtomicChoiceParameter parameter;
-    MessageThreadRelay relay;
-    RelayedChoiceValue<ChannelState> relayed(parameter, relay);
-    StateRecorder recorder;
-    relayed.addListener(&recorder);
+    auto solo = std::make_unique<ThreadRecordingToggle>();
+    auto mute = std::make_unique<ThreadRecordingToggle>();
+    ThreadRecordingToggle& soloView = *solo;
+    ThreadRecordingToggle& muteView = *mute;
+    auto presenter = factory.createSoloMuteButtonPresenter(std::move(solo), std::move(mute), parameter);
 
     constexpr int writes = 20000;
     std::atomic<bool> done{false};
-    std::size_t writerAllocations = 1;
-    std::thread writer([&] {
+    std::size_t hostAllocations = 1;
+    std::thread host([&] {
         test::AllocationCounter allocations;
         for (int i = 0; i < writes; ++i) {
             parameter.set(static_cast<ChannelState>(i % 3));
-            relay.deliverPending(); // ignored off the message thread
+            factory.getMessageThreadRelay().deliverPending(); // ignored off the message thread
         }
         parameter.set(ChannelState::Mute);
-        writerAllocations = allocations.count();
+        hostAllocations = allocations.count();
         done = true;
     });
-    int polls = 0;
+    std::size_t ticks = 0;
     while (!done) {
-        relay.deliverPending();
-        ++polls;
+        editorTimer.ping();
+        ++ticks;
         std::this_thread::yield();
     }
-    writer.join();
-    relay.deliverPending();
-    ++polls;
+    host.join();
+    editorTimer.ping();
+    ++ticks;
 
-    EXPECT_EQ(writerAllocations, 0u);
-    ASSERT_FALSE(recorder.received.empty());
-    EXPECT_EQ(recorder.received.back(), ChannelState::Mute);
-    EXPECT_LE(recorder.received.size(), static_cast<std::size_t>(polls));
-    for (std::size_t i = 1; i < recorder.received.size(); ++i) {
-        EXPECT_NE(recorder.received[i], recorder.received[i - 1]) << "at " << i;
+    EXPECT_EQ(hostAllocations, 0u);
+    ASSERT_FALSE(soloView.states.empty());
+    EXPECT_FALSE(soloView.states.back());
+    EXPECT_TRUE(muteView.states.back());
+    // The first write is the presenter's own at construction; then at most one delivery per tick.
+    EXPECT_LE(soloView.states.size(), 1 + ticks);
+    for (const auto* view : {&soloView, &muteView}) {
+        for (auto thread : view->threads) {
+            EXPECT_EQ(thread, std::this_thread::get_id());
+        }
     }
-    for (auto thread : recorder.threads) {
-        EXPECT_EQ(thread, std::this_thread::get_id());
-    }
+
+    presenter.reset();
+    parameter.set(ChannelState::Solo);
+    editorTimer.ping();
+    editorTimer.removeListener(&factory.getMessageThreadRelay());
 }
 
 TEST(MessageThreadRelay, CoalescesChangesBetweenPollsAndDeliversOwnWritesAtOnce)
