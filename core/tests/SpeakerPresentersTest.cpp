@@ -54,6 +54,15 @@ struct SpeakerViewTest : testing::Test {
         return values;
     }();
 
+    // Every presenter of a test is gone by now and must have left no registration behind.
+    void TearDown() override
+    {
+        EXPECT_EQ(selected.listeners.size(), 0u);
+        for (const auto& state : states) {
+            EXPECT_EQ(state.listeners.size(), 0u);
+        }
+    }
+
     std::vector<ChannelState> stateList() const
     {
         std::vector<ChannelState> result;
