@@ -137,10 +137,8 @@ std::unique_ptr<IPresenter> FactoryBase::createSpeakerSetupPresenter(std::unique
                                                                   const ChannelStateValues& channelStates,
                                                                   const std::vector<engine::SpeakerSetup>& setups) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<SpeakerSetupPresenter>(std::move(menu), relayed(inputChannelCount),
-                                                       relayed(channelStates), setups);
-    });
+    return makeRelayedPresenter<SpeakerSetupPresenter>(*messageThreadRelay, std::move(menu), inputChannelCount,
+                                                       channelStates, setups);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createChannelStripPresenter(
@@ -148,57 +146,46 @@ std::unique_ptr<IPresenter> FactoryBase::createChannelStripPresenter(
     std::array<std::unique_ptr<ILabel>, Constants::channelCount> labels, IChoiceValue<unsigned long>& setup,
     const std::vector<engine::SpeakerSetup>& setups, IIntValue& inputChannelCount) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<ChannelStripPresenter>(std::move(strips), std::move(labels), relayed(setup), setups,
-                                                       relayed(inputChannelCount));
-    });
+    return makeRelayedPresenter<ChannelStripPresenter>(*messageThreadRelay, std::move(strips), std::move(labels), setup,
+                                                       setups, inputChannelCount);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createSoloMuteButtonPresenter(
     std::unique_ptr<IToggleButton> solo, std::unique_ptr<IToggleButton> mute,
     IChoiceValue<engine::ChannelState>& channelState) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<SoloMuteButtonPresenter>(std::move(solo), std::move(mute), relayed(channelState));
-    });
+    return makeRelayedPresenter<SoloMuteButtonPresenter>(*messageThreadRelay, std::move(solo), std::move(mute),
+                                                         channelState);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createTernaryButtonPresenter(
     std::unique_ptr<ITernaryButton> button, const std::string& label, IChoiceValue<unsigned long>& setup,
     const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<TernaryButtonPresenter>(std::move(button), label, relayed(setup), setups,
-                                                        relayed(channelStates));
-    });
+    return makeRelayedPresenter<TernaryButtonPresenter>(*messageThreadRelay, std::move(button), label, setup, setups,
+                                                        channelStates);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createHorizontalButtonPresenter(
     std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
     const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<HorizontalButtonPresenter>(std::move(button), relayed(setup), setups,
-                                                           relayed(channelStates));
-    });
+    return makeRelayedPresenter<HorizontalButtonPresenter>(*messageThreadRelay, std::move(button), setup, setups,
+                                                           channelStates);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createHeightButtonPresenter(
     std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
     const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<HeightButtonPresenter>(std::move(button), relayed(setup), setups,
-                                                       relayed(channelStates));
-    });
+    return makeRelayedPresenter<HeightButtonPresenter>(*messageThreadRelay, std::move(button), setup, setups,
+                                                       channelStates);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createClearButtonPresenter(std::unique_ptr<IMomentaryButton> button,
                                                                     const ChannelStateValues& channelStates) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<ClearButtonPresenter>(std::move(button), relayed(channelStates));
-    });
+    return makeRelayedPresenter<ClearButtonPresenter>(*messageThreadRelay, std::move(button), channelStates);
 }
 
 std::unique_ptr<ISynchronizer> FactoryBase::createButtonStateSynchronizer(
@@ -217,86 +204,67 @@ std::unique_ptr<IPresenter> FactoryBase::createHpcFilterEnablementPresenter(std:
                                                                             std::unique_ptr<ISlider> highShelf,
                                                                             IBoolValue& filterOn) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<HpcFilterEnablementPresenter>(std::move(lowShelf), std::move(highShelf),
-                                                              relayed(filterOn));
-    });
+    return makeRelayedPresenter<HpcFilterEnablementPresenter>(*messageThreadRelay, std::move(lowShelf),
+                                                              std::move(highShelf), filterOn);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createLFEGainBoostEnablementPresenter(std::unique_ptr<IToggleButton> button,
                                                                                IBoolValue& value) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<LFEGainBoostEnablementPresenter>(std::move(button), relayed(value));
-    });
+    return makeRelayedPresenter<LFEGainBoostEnablementPresenter>(*messageThreadRelay, std::move(button), value);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createVisibilityTogglePresenter(std::unique_ptr<IToggleButton> button,
                                                                          IBoolValue& value) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<VisibilityTogglePresenter>(std::move(button), relayed(value));
-    });
+    return makeRelayedPresenter<VisibilityTogglePresenter>(*messageThreadRelay, std::move(button), value);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createVisibilityButtonPresenter(std::unique_ptr<IButton> button,
                                                                          IBoolValue& value) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<VisibilityButtonPresenter>(std::move(button), relayed(value));
-    });
+    return makeRelayedPresenter<VisibilityButtonPresenter>(*messageThreadRelay, std::move(button), value);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createComponentVisibilityPresenter(std::unique_ptr<IShowable> component,
                                                                             IBoolValue& visible) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<ComponentVisibilityPresenter>(std::move(component), relayed(visible));
-    });
+    return makeRelayedPresenter<ComponentVisibilityPresenter>(*messageThreadRelay, std::move(component), visible);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createComponentEnablementPresenter(std::unique_ptr<IEnableable> component,
                                                                             IBoolValue& enabled) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<ComponentEnablementPresenter>(std::move(component), relayed(enabled));
-    });
+    return makeRelayedPresenter<ComponentEnablementPresenter>(*messageThreadRelay, std::move(component), enabled);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createRoomViewVisibilityPresenter(std::unique_ptr<IShowable> mainView,
                                                                            std::unique_ptr<IShowable> roomView,
                                                                            IBoolValue& roomViewShown) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<RoomViewVisibilityPresenter>(std::move(mainView), std::move(roomView),
-                                                             relayed(roomViewShown));
-    });
+    return makeRelayedPresenter<RoomViewVisibilityPresenter>(*messageThreadRelay, std::move(mainView),
+                                                             std::move(roomView), roomViewShown);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createMainViewPresenter(std::unique_ptr<IEnableable> mainView,
                                                                  IBoolValue& settingsOpen, IBoolValue& infoOpen,
                                                                  IBoolValue& configurationValid) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<MainViewPresenter>(std::move(mainView), relayed(settingsOpen), relayed(infoOpen),
-                                                   relayed(configurationValid));
-    });
+    return makeRelayedPresenter<MainViewPresenter>(*messageThreadRelay, std::move(mainView), settingsOpen, infoOpen,
+                                                   configurationValid);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createWarningOverlayVisibilityPresenter(std::unique_ptr<IShowable> overlay,
                                                                                  IBoolValue& configurationValid) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<WarningOverlayVisibilityPresenter>(std::move(overlay), relayed(configurationValid));
-    });
+    return makeRelayedPresenter<WarningOverlayVisibilityPresenter>(*messageThreadRelay, std::move(overlay),
+                                                                   configurationValid);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createMouseClickPresenter(std::unique_ptr<IClickable> clickable,
                                                                    IBoolValue& value) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<MouseClickPresenter>(std::move(clickable), relayed(value));
-    });
+    return makeRelayedPresenter<MouseClickPresenter>(*messageThreadRelay, std::move(clickable), value);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createUrlButtonPresenter(std::unique_ptr<IButton> button,
@@ -316,10 +284,8 @@ std::unique_ptr<IPresenter> FactoryBase::createLazyInitializationPresenter(std::
                                                                            IBoolValue& value,
                                                                            std::function<bool(bool)> predicate) const
 {
-    return makeRelayedPresenter(*messageThreadRelay, [&](RelayedValues& relayed) {
-        return std::make_unique<LazyInitializationPresenter>(std::move(initialiser), relayed(value),
+    return makeRelayedPresenter<LazyInitializationPresenter>(*messageThreadRelay, std::move(initialiser), value,
                                                              std::move(predicate));
-    });
 }
 
 } // namespace quolt::mirova::core

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -156,23 +157,33 @@ class RelayedValues {
 public:
     explicit RelayedValues(MessageThreadRelay& relay_) : relay(relay_) {}
 
-    IBoolValue& operator()(IBoolValue& source) { return keep(std::make_unique<RelayedBoolValue>(source, relay)); }
-    IIntValue& operator()(IIntValue& source) { return keep(std::make_unique<RelayedIntValue>(source, relay)); }
-    IYprValue& operator()(IYprValue& source) { return keep(std::make_unique<RelayedYprValue>(source, relay)); }
+    // A presenter's constructor argument as the presenter gets it: a value (or a list of values)
+    // relayed, anything else passed on as it is.
+    IBoolValue& pass(IBoolValue& source) { return keep(std::make_unique<RelayedBoolValue>(source, relay)); }
+    IIntValue& pass(IIntValue& source) { return keep(std::make_unique<RelayedIntValue>(source, relay)); }
+    IYprValue& pass(IYprValue& source) { return keep(std::make_unique<RelayedYprValue>(source, relay)); }
     template <typename T>
-    IChoiceValue<T>& operator()(IChoiceValue<T>& source)
+    IChoiceValue<T>& pass(IChoiceValue<T>& source)
     {
         return keep(std::make_unique<RelayedChoiceValue<T>>(source, relay));
     }
-    // A whole list of values, relayed one by one, in the same order.
     template <typename Value, std::size_t N>
-    std::array<Value*, N> operator()(const std::array<Value*, N>& sources)
+    std::array<Value*, N> pass(const std::array<Value*, N>& sources)
     {
         std::array<Value*, N> result{};
         for (std::size_t i = 0; i < N; ++i) {
-            result[i] = sources[i] == nullptr ? nullptr : &(*this)(*sources[i]);
+            result[i] = sources[i] == nullptr ? nullptr : &pass(*sources[i]);
         }
         return result;
+    }
+    template <typename Other>
+    Other&& pass(Other&& other)
+    {
+        using Plain = std::remove_cvref_t<Other>;
+        static_assert(!std::is_base_of_v<IBoolValue, Plain> && !std::is_base_of_v<IIntValue, Plain>
+                          && !std::is_base_of_v<IYprValue, Plain>,
+                      "values are passed as their interface, so that they are relayed");
+        return std::forward<Other>(other);
     }
 
 private:
@@ -201,13 +212,13 @@ private:
     std::unique_ptr<IPresenter> presenter;
 };
 
-// Makes a presenter over relayed values: make(relayedValues) builds the presenter, passing
-// relayedValues(source) wherever it would pass a source value.
-template <typename Make>
-std::unique_ptr<IPresenter> makeRelayedPresenter(MessageThreadRelay& relay, Make&& make)
+// Makes a Presenter from the arguments, each value among them (declared as its interface) replaced
+// by a relayed value over it.
+template <typename Presenter, typename... Args>
+std::unique_ptr<IPresenter> makeRelayedPresenter(MessageThreadRelay& relay, Args&&... args)
 {
     auto values = std::make_unique<RelayedValues>(relay);
-    std::unique_ptr<IPresenter> presenter = make(*values);
+    std::unique_ptr<IPresenter> presenter = std::make_unique<Presenter>(values->pass(std::forward<Args>(args))...);
     return std::make_unique<RelayedPresenter>(std::move(values), std::move(presenter));
 }
 

@@ -13,11 +13,25 @@
 #include <utility>
 #include <vector>
 
-// Recording stand-ins for the widget adapters (and a plain choice value). They keep the adapters' rules on what a write
-// reports back: setState of buttons reports at once when the state differs, everything else is
-// silent. User actions are the methods without an interface counterpart (click, choose, ...).
+// Recording stand-ins for the widget adapters, and a plain choice value. They keep the adapters'
+// rules on what a write reports back: setState of buttons reports at once when the state differs,
+// everything else is silent. User actions are the methods without an interface counterpart (click, choose, ...).
 
 namespace quolt::mirova::core::test {
+
+// The listener registration every observable fake shares; report() calls the listeners.
+template <typename Interface>
+struct Listened : Interface {
+    using Listener = typename Interface::Listener;
+    void addListener(Listener* l) override { listeners.add(l); }
+    void removeListener(Listener* l) override { listeners.remove(l); }
+    template <typename Call>
+    void report(Call&& call)
+    {
+        listeners.call(std::forward<Call>(call));
+    }
+    ListenerList<Listener> listeners;
+};
 
 // A fake for a presenter to own, and a pointer for the test to watch it through.
 template <typename T>
@@ -73,9 +87,7 @@ struct FakeComponent : IComponent {
     std::map<std::string, Child> children;
 };
 
-struct FakeButton : IButton {
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
+struct FakeButton : Listened<IButton> {
     ButtonState getState() const override { return state; }
     void setState(ButtonState s) override
     {
@@ -85,97 +97,81 @@ struct FakeButton : IButton {
     // User actions.
     void click()
     {
-        listeners.call([](Listener& l) { l.buttonClicked(); });
+        report([](Listener& l) { l.buttonClicked(); });
     }
     void change(ButtonState s)
     {
         if (s != state) {
             state = s;
-            listeners.call([s](Listener& l) { l.buttonStateChanged(s); });
+            report([s](Listener& l) { l.buttonStateChanged(s); });
         }
     }
     ButtonState state = ButtonState::Normal;
     int stateWrites = 0;
-    ListenerList<Listener> listeners;
 };
 
-struct FakeToggleButton : IToggleButton {
+struct FakeToggleButton : Listened<IToggleButton> {
     void setToggleState(bool on) override { toggled = on; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
     void click()
     {
         toggled = !toggled;
-        listeners.call([this](Listener& l) { l.buttonToggled(toggled); });
+        report([this](Listener& l) { l.buttonToggled(toggled); });
     }
     bool toggled = false;
-    ListenerList<Listener> listeners;
 };
 
-struct FakeMomentaryButton : IMomentaryButton {
+struct FakeMomentaryButton : Listened<IMomentaryButton> {
     void setEnabled(bool e) override { enabled = e; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
     void leftClick()
     {
-        listeners.call([](Listener& l) { l.buttonLeftClicked(); });
+        report([](Listener& l) { l.buttonLeftClicked(); });
     }
     void rightClick()
     {
-        listeners.call([](Listener& l) { l.buttonRightClicked(); });
+        report([](Listener& l) { l.buttonRightClicked(); });
     }
     std::optional<bool> enabled;
-    ListenerList<Listener> listeners;
 };
 
-struct FakeTernaryButton : ITernaryButton {
+struct FakeTernaryButton : Listened<ITernaryButton> {
     void setEnabled(bool e) override { enabled = e; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
     void setState(engine::ChannelState s) override { choose(s); }
     // The user picks a state (the same report as a differing setState).
     void choose(engine::ChannelState s)
     {
         if (s != state) {
             state = s;
-            listeners.call([s](Listener& l) { l.ternaryStateChanged(s); });
+            report([s](Listener& l) { l.ternaryStateChanged(s); });
         }
     }
     engine::ChannelState state = engine::ChannelState::Active;
     std::optional<bool> enabled;
-    ListenerList<Listener> listeners;
 };
 
-struct FakeSlider : IValueField {
+struct FakeSlider : Listened<IValueField> {
     float get() const override { return value; }
     void set(float v) override { value = v; }
     void setRange(float lo, float hi) override { range = {lo, hi}; }
     void setEnabled(bool e) override { enabled = e; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
     void setUnit(const std::string& u) override { unit = u; }
     void drag(float v)
     {
         value = v;
-        listeners.call([v](Listener& l) { l.sliderValueChanged(v); });
+        report([v](Listener& l) { l.sliderValueChanged(v); });
     }
     float value = 0.0f;
     std::pair<float, float> range{0.0f, 1.0f};
     std::optional<bool> enabled;
     std::string unit;
-    ListenerList<Listener> listeners;
 };
 
-struct FakeDropDownMenu : IDropDownMenu {
+struct FakeDropDownMenu : Listened<IDropDownMenu> {
     void setItemEnabled(unsigned long index, bool e) override { itemEnabled[index] = e; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
     void select(unsigned long index)
     {
-        listeners.call([index](Listener& l) { l.selectionChanged(index); });
+        report([index](Listener& l) { l.selectionChanged(index); });
     }
     std::map<unsigned long, bool> itemEnabled;
-    ListenerList<Listener> listeners;
 };
 
 // Range 0 to 1: the bar is clamped to it, the indicator only limited to the maximum.
@@ -195,45 +191,36 @@ struct FakeMeter : IMeter {
     bool warning = false;
 };
 
-struct FakeClickable : IClickable {
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
+struct FakeClickable : Listened<IClickable> {
     void click()
     {
-        listeners.call([](Listener& l) { l.clicked(); });
+        report([](Listener& l) { l.clicked(); });
     }
-    ListenerList<Listener> listeners;
 };
 
 // A plain choice value (host parameters in the editor): notifies on change, on the writing thread.
 template <typename T>
-struct TestChoiceValue : IChoiceValue<T> {
+struct TestChoiceValue : Listened<IChoiceValue<T>> {
     using Listener = typename IChoiceValue<T>::Listener;
     explicit TestChoiceValue(T initial = T{}, unsigned long choices = 3) : value(initial), count(choices) {}
     void set(T v) override
     {
         if (v != value) {
             value = v;
-            listeners.call([v](Listener& l) { l.valueChanged(v); });
+            this->report([v](Listener& l) { l.valueChanged(v); });
         }
     }
     T get() const override { return value; }
     unsigned long size() const override { return count; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
     T value;
     unsigned long count;
-    ListenerList<Listener> listeners;
 };
 
-struct FakePinger : IPinger {
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
+struct FakePinger : Listened<IPinger> {
     void ping()
     {
-        listeners.call([](Listener& l) { l.pinged(); });
+        report([](Listener& l) { l.pinged(); });
     }
-    ListenerList<Listener> listeners;
 };
 
 } // namespace quolt::mirova::core::test

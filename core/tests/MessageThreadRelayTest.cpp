@@ -177,3 +177,29 @@ TEST(MessageThreadRelay, BoolToggleAndYprDeliverLikePlainValues)
     EXPECT_TRUE(std::isnan(rotationListener.received[0][0]));
     EXPECT_THAT(rotationListener.received[1], testing::ElementsAre(10.0f, 2.0f, 3.0f));
 }
+
+TEST(MessageThreadRelay, FactoryRelaysEveryValueOfAPresenter)
+{
+    test::TestFactory factory;
+    std::vector<engine::SpeakerSetup> setups{{"5_1", {{false, 0, 0, "L"}, {false, 0, 0, "R"}, {false, 0, 0, "C"}}},
+                                             {"2_0", {{false, 0, 0, "C"}}}};
+    test::TestChoiceValue<unsigned long> setup{0, 2};
+    std::array<test::TestChoiceValue<ChannelState>, Constants::channelCount> states;
+    ChannelStateValues stateValues{};
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        stateValues[i] = &states[i];
+    }
+    auto [button, view] = test::makeFake<test::FakeTernaryButton>();
+    auto presenter = factory.createTernaryButtonPresenter(std::move(button), "C", setup, setups, stateValues);
+
+    // Written past the presenter's values: heard at the next ping only.
+    states[2].set(ChannelState::Solo);
+    EXPECT_EQ(view->state, ChannelState::Active);
+    factory.getMessageThreadRelay().pinged();
+    EXPECT_EQ(view->state, ChannelState::Solo);
+    setup.set(1);
+    EXPECT_EQ(view->state, ChannelState::Solo);
+    factory.getMessageThreadRelay().pinged();
+    EXPECT_EQ(view->state, ChannelState::Active);
+    EXPECT_EQ(states[2].listeners.size(), 0u);
+}
