@@ -30,6 +30,26 @@ public:
                          [](const Entry& a, const Entry& b) { return a.order < b.order; });
     }
 
+    // The entries under root (root itself excluded), depth first in child order: every component with
+    // an order other than 0 unless it or an ancestor is ignored for accessibility. children(c) gives
+    // c's children as pointers, order(c) its explicit focus order, ignored(c) whether it is ignored.
+    template <typename Children, typename Order, typename Ignored>
+    static std::vector<Entry> collect(Component& root, Children&& children, Order&& order, Ignored&& ignored)
+    {
+        std::vector<Entry> found;
+        const auto visit = [&](const auto& self, Component& parent, bool parentIgnored) -> void {
+            for (Component* child : children(parent)) {
+                const bool childIgnored = parentIgnored || ignored(*child);
+                if (!childIgnored && order(*child) != 0) {
+                    found.push_back({child, order(*child)});
+                }
+                self(self, *child, childIgnored);
+            }
+        };
+        visit(visit, root, false);
+        return found;
+    }
+
     Component* getDefaultComponent() const { return entries.empty() ? nullptr : entries.front().component; }
 
     std::vector<Component*> getAllComponents() const
