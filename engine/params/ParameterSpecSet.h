@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/setups/SpeakerSetups.h"
+#include "engine/IEngine.h"
 #include "engine/params/IParameterSpecSet.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace quolt::mirova
 {
 
 // The loudspeakers a setup may have at most: one channel-state parameter each.
-inline constexpr int maxChannelCount = 12;
+inline constexpr int maxChannelCount = static_cast<int>(engine::maximumChannelCount);
 
 // The 25 parameters of the plug-in. Built once on the message thread; afterwards the spec list is
 // read-only, and only the audio thread applies messages (which may fill the head-rotation
