@@ -1,15 +1,19 @@
 #pragma once
 
+#include "core/ChannelStateValues.h"
+#include "core/Constants.h"
 #include "core/IParameterUpdater.h"
 #include "core/IServices.h"
 #include "core/IState.h"
 #include "core/IValues.h"
 #include "core/IWidgets.h"
 #include "core/Parameter.h"
+#include "vellserial/path/IPath.h"
 #include "engine/IEngine.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "engine/params/ParameterSpec.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -27,6 +31,7 @@ namespace quolt::mirova::core {
 class EngineHandler;
 class IEngineManager;
 class INewestVersionRetriever;
+class MessageThreadRelay;
 class IOscReceiver;
 class ReloadSynchronizer;
 
@@ -45,6 +50,12 @@ public:
     virtual std::unique_ptr<IChoiceValue<Unit>> createUnitChoiceValue() const = 0;
     virtual std::unique_ptr<IDelayedAction> createDelayedAction(std::function<void()>&& action,
                                                                 std::chrono::milliseconds delay) const = 0;
+
+    // The relay through which every presenter made here hears its values, so presenters run on the
+    // factory's thread (the message thread) only. The editor pings it from its timer. A write made
+    // through a presenter's value reaches every presenter at once; any other change (host
+    // automation, a value set directly) reaches them at the next ping.
+    virtual MessageThreadRelay& getMessageThreadRelay() const = 0;
 
     // Engines. createEngine raises the engine's exceptions; createEngineHandler catches every
     // exception and then returns an empty handler.
@@ -91,14 +102,17 @@ public:
                                                                              IIntValue& connectionState) const = 0;
     virtual std::unique_ptr<ISynchronizer> createHeadTrackingParameterResetSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const = 0;
-    // Presenters of the head tracking, the version check, the ITD tools and the window scale. Each
-    // takes ownership of the widget adapters it is given; values and services must outlive it.
+    // Opens documents in the system's default application.
     virtual std::unique_ptr<IFileOpener> createFileOpener() const = 0;
+
+    // Presenters of the head tracking, the version check, the ITD tools and the window scale. Each
+    // owns the widget adapters it is given and references the values and services, which must
+    // outlive it. Values of the presenters reach them through the message-thread relay.
     virtual std::unique_ptr<IPresenter> createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
                                                                         IIntValue& connectionState,
                                                                         IOscReceiver& receiver) const = 0;
-    virtual std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(std::unique_ptr<ITernaryLight> light,
-                                                                                   IIntValue& connectionState) const = 0;
+    virtual std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(
+        std::unique_ptr<ITernaryLight> light, IIntValue& connectionState) const = 0;
     virtual std::unique_ptr<IPresenter> createHeadTrackingKnobVisibilityPresenter(
         std::unique_ptr<IShowable> manualKnob, std::unique_ptr<IShowable> trackedKnob,
         IIntValue& connectionState) const = 0;
@@ -130,8 +144,6 @@ public:
                                                                       IIntValue& itdScaleFactor) const = 0;
     virtual std::unique_ptr<IPresenter> createITDQH40Presenter(std::unique_ptr<IQH40> head,
                                                                IIntValue& itdScaleFactor) const = 0;
-    // Opens the head-measurement document of the data directory with createFileOpener's opener.
-    virtual std::unique_ptr<IPresenter> createHelpButtonPresenter(std::unique_ptr<IButton> button) const = 0;
     virtual std::unique_ptr<IPresenter> createConstrainedResizeComponentPresenter(
         IConstrainedResizeComponent& component, IFloatValue& preferredScale, IFloatValue& effectiveScale,
         Size design) const = 0;
@@ -141,18 +153,82 @@ public:
                                                                      IFloatValue& preferredScale,
                                                                      IFloatValue& effectiveScale,
                                                                      Size design) const = 0;
+    // Main-view presenters. Each owns the widget adapters it is given and references the values,
+    // lists and services, which must outlive it. Every value reaches the presenter through the
+    // message-thread relay, so host-thread changes arrive on the message thread.
+    virtual std::unique_ptr<IPresenter> createSpeakerSetupPresenter(
+        std::unique_ptr<IDropDownMenu> menu, IIntValue& inputChannelCount, const ChannelStateValues& channelStates,
+        const std::vector<engine::SpeakerSetup>& setups) const = 0;
+    virtual std::unique_ptr<IPresenter> createChannelStripPresenter(
+        std::array<std::unique_ptr<IComponent>, Constants::channelCount> strips,
+        std::array<std::unique_ptr<ILabel>, Constants::channelCount> labels, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, IIntValue& inputChannelCount) const = 0;
+    virtual std::unique_ptr<IPresenter> createSoloMuteButtonPresenter(
+        std::unique_ptr<IToggleButton> solo, std::unique_ptr<IToggleButton> mute,
+        IChoiceValue<engine::ChannelState>& channelState) const = 0;
+    virtual std::unique_ptr<IPresenter> createTernaryButtonPresenter(
+        std::unique_ptr<ITernaryButton> button, const std::string& label, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const = 0;
+    virtual std::unique_ptr<IPresenter> createHorizontalButtonPresenter(
+        std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const = 0;
+    virtual std::unique_ptr<IPresenter> createHeightButtonPresenter(
+        std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const = 0;
+    virtual std::unique_ptr<IPresenter> createClearButtonPresenter(std::unique_ptr<IMomentaryButton> button,
+                                                                   const ChannelStateValues& channelStates) const = 0;
+    virtual std::unique_ptr<ISynchronizer> createButtonStateSynchronizer(
+        std::vector<std::unique_ptr<IButton>> buttons) const = 0;
+    // levelSource: the current level pair, bar (RMS) level first, peak level second, in dB.
+    virtual std::unique_ptr<IPresenter> createMeterPresenter(std::unique_ptr<IMeter> meter, IPinger& pinger,
+                                                             std::function<engine::Level()> levelSource) const = 0;
+    virtual std::unique_ptr<IPresenter> createHpcFilterEnablementPresenter(std::unique_ptr<ISlider> lowShelf,
+                                                                           std::unique_ptr<ISlider> highShelf,
+                                                                           IBoolValue& filterOn) const = 0;
+    virtual std::unique_ptr<IPresenter> createLFEGainBoostEnablementPresenter(std::unique_ptr<IToggleButton> button,
+                                                                              IBoolValue& value) const = 0;
+    virtual std::unique_ptr<IPresenter> createVisibilityTogglePresenter(std::unique_ptr<IToggleButton> button,
+                                                                        IBoolValue& value) const = 0;
+    virtual std::unique_ptr<IPresenter> createVisibilityButtonPresenter(std::unique_ptr<IButton> button,
+                                                                        IBoolValue& value) const = 0;
+    virtual std::unique_ptr<IPresenter> createComponentVisibilityPresenter(std::unique_ptr<IShowable> component,
+                                                                           IBoolValue& visible) const = 0;
+    virtual std::unique_ptr<IPresenter> createComponentEnablementPresenter(std::unique_ptr<IEnableable> component,
+                                                                           IBoolValue& enabled) const = 0;
+    virtual std::unique_ptr<IPresenter> createRoomViewVisibilityPresenter(std::unique_ptr<IShowable> mainView,
+                                                                          std::unique_ptr<IShowable> roomView,
+                                                                          IBoolValue& roomViewShown) const = 0;
+    virtual std::unique_ptr<IPresenter> createMainViewPresenter(std::unique_ptr<IEnableable> mainView,
+                                                                IBoolValue& settingsOpen, IBoolValue& infoOpen,
+                                                                IBoolValue& configurationValid) const = 0;
+    virtual std::unique_ptr<IPresenter> createWarningOverlayVisibilityPresenter(
+        std::unique_ptr<IShowable> overlay, IBoolValue& configurationValid) const = 0;
+    virtual std::unique_ptr<IPresenter> createMouseClickPresenter(std::unique_ptr<IClickable> clickable,
+                                                                  IBoolValue& value) const = 0;
+    virtual std::unique_ptr<IPresenter> createUrlButtonPresenter(std::unique_ptr<IButton> button,
+                                                                 const IUrl& url) const = 0;
+    virtual std::unique_ptr<IPresenter> createHelpButtonPresenter(std::unique_ptr<IButton> button, const IPath& path,
+                                                                  const IFileOpener& opener) const = 0;
+    // An empty predicate stands for the value itself.
+    virtual std::unique_ptr<IPresenter> createLazyInitializationPresenter(
+        std::function<void()> initialiser, IBoolValue& value, std::function<bool(bool)> predicate) const = 0;
 };
 
 // Everything of IFactory that needs neither a platform nor the data files: values, synchronizers and
 // engine handlers.
 class FactoryBase : public IFactory {
 public:
+    // Made on the message thread.
+    FactoryBase();
+    ~FactoryBase() override;
+
     std::unique_ptr<IBoolValue> createBoolValue(bool&& initial) const override;
     std::unique_ptr<IBoolValue> createBoolValue(bool& viewed) const override;
     std::unique_ptr<IFloatValue> createFloatValue(float&& initial) const override;
     std::unique_ptr<IIntValue> createIntValue(int&& initial) const override;
     std::unique_ptr<IIntValue> createIntValue(int& viewed) const override;
     std::unique_ptr<IChoiceValue<Unit>> createUnitChoiceValue() const override;
+    MessageThreadRelay& getMessageThreadRelay() const override;
 
     std::shared_ptr<EngineHandler> createEngineHandler(double sampleRate, unsigned long blockSize, IState& state,
                                                        const IParameterSpecSet& specs,
@@ -196,8 +272,8 @@ public:
                                                                           IIntValue& connectionState) const override;
     std::unique_ptr<IPresenter> createHeadTrackingOscKnobPresenter(std::unique_ptr<ISlider> trackedKnob,
                                                                    IYprValue& headRotation) const override;
-    std::unique_ptr<IPresenter> createNotificationVisibilityPresenter(std::unique_ptr<IShowable> notification,
-                                                                      INewestVersionRetriever& retriever) const override;
+    std::unique_ptr<IPresenter> createNotificationVisibilityPresenter(
+        std::unique_ptr<IShowable> notification, INewestVersionRetriever& retriever) const override;
     std::unique_ptr<IPresenter> createITDCalculatorPresenter(std::unique_ptr<ITextButton> button,
                                                              const IFloatValue& headCircumference,
                                                              const IFloatValue& intertragusDistance,
@@ -221,7 +297,6 @@ public:
                                                               IIntValue& itdScaleFactor) const override;
     std::unique_ptr<IPresenter> createITDQH40Presenter(std::unique_ptr<IQH40> head,
                                                        IIntValue& itdScaleFactor) const override;
-    std::unique_ptr<IPresenter> createHelpButtonPresenter(std::unique_ptr<IButton> button) const override;
     std::unique_ptr<IPresenter> createConstrainedResizeComponentPresenter(IConstrainedResizeComponent& component,
                                                                           IFloatValue& preferredScale,
                                                                           IFloatValue& effectiveScale,
@@ -230,6 +305,65 @@ public:
     std::unique_ptr<ISynchronizer> createUiScaleSynchronizer(IScreenSizeChangeNotifier& screen,
                                                              IFloatValue& preferredScale, IFloatValue& effectiveScale,
                                                              Size design) const override;
+
+    // Main-view presenters.
+    std::unique_ptr<IPresenter> createSpeakerSetupPresenter(
+        std::unique_ptr<IDropDownMenu> menu, IIntValue& inputChannelCount, const ChannelStateValues& channelStates,
+        const std::vector<engine::SpeakerSetup>& setups) const override;
+    std::unique_ptr<IPresenter> createChannelStripPresenter(
+        std::array<std::unique_ptr<IComponent>, Constants::channelCount> strips,
+        std::array<std::unique_ptr<ILabel>, Constants::channelCount> labels, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, IIntValue& inputChannelCount) const override;
+    std::unique_ptr<IPresenter> createSoloMuteButtonPresenter(
+        std::unique_ptr<IToggleButton> solo, std::unique_ptr<IToggleButton> mute,
+        IChoiceValue<engine::ChannelState>& channelState) const override;
+    std::unique_ptr<IPresenter> createTernaryButtonPresenter(
+        std::unique_ptr<ITernaryButton> button, const std::string& label, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const override;
+    std::unique_ptr<IPresenter> createHorizontalButtonPresenter(
+        std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const override;
+    std::unique_ptr<IPresenter> createHeightButtonPresenter(
+        std::unique_ptr<IMomentaryButton> button, IChoiceValue<unsigned long>& setup,
+        const std::vector<engine::SpeakerSetup>& setups, const ChannelStateValues& channelStates) const override;
+    std::unique_ptr<IPresenter> createClearButtonPresenter(std::unique_ptr<IMomentaryButton> button,
+                                                           const ChannelStateValues& channelStates) const override;
+    std::unique_ptr<ISynchronizer> createButtonStateSynchronizer(
+        std::vector<std::unique_ptr<IButton>> buttons) const override;
+    std::unique_ptr<IPresenter> createMeterPresenter(std::unique_ptr<IMeter> meter, IPinger& pinger,
+                                                     std::function<engine::Level()> levelSource) const override;
+    std::unique_ptr<IPresenter> createHpcFilterEnablementPresenter(std::unique_ptr<ISlider> lowShelf,
+                                                                   std::unique_ptr<ISlider> highShelf,
+                                                                   IBoolValue& filterOn) const override;
+    std::unique_ptr<IPresenter> createLFEGainBoostEnablementPresenter(std::unique_ptr<IToggleButton> button,
+                                                                      IBoolValue& value) const override;
+    std::unique_ptr<IPresenter> createVisibilityTogglePresenter(std::unique_ptr<IToggleButton> button,
+                                                                IBoolValue& value) const override;
+    std::unique_ptr<IPresenter> createVisibilityButtonPresenter(std::unique_ptr<IButton> button,
+                                                                IBoolValue& value) const override;
+    std::unique_ptr<IPresenter> createComponentVisibilityPresenter(std::unique_ptr<IShowable> component,
+                                                                   IBoolValue& visible) const override;
+    std::unique_ptr<IPresenter> createComponentEnablementPresenter(std::unique_ptr<IEnableable> component,
+                                                                   IBoolValue& enabled) const override;
+    std::unique_ptr<IPresenter> createRoomViewVisibilityPresenter(std::unique_ptr<IShowable> mainView,
+                                                                  std::unique_ptr<IShowable> roomView,
+                                                                  IBoolValue& roomViewShown) const override;
+    std::unique_ptr<IPresenter> createMainViewPresenter(std::unique_ptr<IEnableable> mainView,
+                                                        IBoolValue& settingsOpen, IBoolValue& infoOpen,
+                                                        IBoolValue& configurationValid) const override;
+    std::unique_ptr<IPresenter> createWarningOverlayVisibilityPresenter(
+        std::unique_ptr<IShowable> overlay, IBoolValue& configurationValid) const override;
+    std::unique_ptr<IPresenter> createMouseClickPresenter(std::unique_ptr<IClickable> clickable,
+                                                          IBoolValue& value) const override;
+    std::unique_ptr<IPresenter> createUrlButtonPresenter(std::unique_ptr<IButton> button,
+                                                         const IUrl& url) const override;
+    std::unique_ptr<IPresenter> createHelpButtonPresenter(std::unique_ptr<IButton> button, const IPath& path,
+                                                          const IFileOpener& opener) const override;
+    std::unique_ptr<IPresenter> createLazyInitializationPresenter(
+        std::function<void()> initialiser, IBoolValue& value, std::function<bool(bool)> predicate) const override;
+
+private:
+    std::unique_ptr<MessageThreadRelay> messageThreadRelay;
 };
 
 } // namespace quolt::mirova::core

@@ -208,15 +208,4 @@ void ITDQH40Presenter::itdValueChanged(int value) { itdScaleFactor.set(value); }
 
 void ITDQH40Presenter::valueChanged(int value) { head->set(value); }
 
-HelpButtonPresenter::HelpButtonPresenter(std::unique_ptr<IButton> button_, std::unique_ptr<IPath> path_,
-                                         std::unique_ptr<IFileOpener> opener_)
-    : button(std::move(button_)), path(std::move(path_)), opener(std::move(opener_))
-{
-    button->addListener(this);
-}
-
-HelpButtonPresenter::~HelpButtonPresenter() { button->removeListener(this); }
-
-void HelpButtonPresenter::buttonClicked() { opener->open(path->getHeadMeasurementDocPath()); }
-
 } // namespace quolt::mirova::core

@@ -3,7 +3,6 @@
 #include "core/IServices.h"
 #include "core/IValues.h"
 #include "core/IWidgets.h"
-#include "vellserial/path/IPath.h"
 
 #include <functional>
 #include <memory>
@@ -176,22 +175,6 @@ public:
 private:
     std::unique_ptr<IQH40> head;
     IIntValue& itdScaleFactor;
-};
-
-// Opens the head-measurement document; a missing document makes the click do nothing.
-class HelpButtonPresenter final : public IPresenter, public IButton::Listener {
-public:
-    HelpButtonPresenter(std::unique_ptr<IButton> button, std::unique_ptr<IPath> path,
-                        std::unique_ptr<IFileOpener> opener);
-    ~HelpButtonPresenter() override;
-
-    void buttonClicked() override;
-    void buttonStateChanged(ButtonState) override {}
-
-private:
-    std::unique_ptr<IButton> button;
-    std::unique_ptr<IPath> path;
-    std::unique_ptr<IFileOpener> opener;
 };
 
 } // namespace quolt::mirova::core

@@ -82,6 +82,7 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
+        // After each click, with the toggle state after it.
         virtual void buttonToggled(bool on) = 0;
     };
     virtual ~IToggleButton() = default;
@@ -95,6 +96,7 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
+        // On mouse-up of the left or the right button; other buttons report nothing.
         virtual void buttonLeftClicked() = 0;
         virtual void buttonRightClicked() = 0;
     };
@@ -160,6 +162,8 @@ public:
     virtual void removeListener(Listener* listener) = 0;
 };
 
+// Positions between the meter's minimum and maximum: the bar is clamped to both, the indicator only
+// limited to the maximum. The warning colour of the indicator line is vivid red.
 class IMeter {
 public:
     virtual ~IMeter() = default;
@@ -176,6 +180,7 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
+        // On mouse-down, mouse-up or both, as the adapter's trigger mode (0, 1, 2) says.
         virtual void clicked() = 0;
     };
     virtual ~IClickable() = default;

@@ -67,8 +67,9 @@ void ConstrainedResizeComponentPresenter::valueChanged(float effective)
     using Constants::maximumUiScale;
     using Constants::minimumUiScale;
     component.setAspectRatio(static_cast<float>(design.width) / static_cast<float>(design.height));
-    component.setSizeLimits({scaledDimension(design.width, minimumUiScale), scaledDimension(design.height, minimumUiScale)},
-                            {scaledDimension(design.width, maximumUiScale), scaledDimension(design.height, maximumUiScale)});
+    component.setSizeLimits(
+        {scaledDimension(design.width, minimumUiScale), scaledDimension(design.height, minimumUiScale)},
+        {scaledDimension(design.width, maximumUiScale), scaledDimension(design.height, maximumUiScale)});
     component.setSize({scaledDimension(design.width, effective), scaledDimension(design.height, effective)});
 }
 

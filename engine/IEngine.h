@@ -4,13 +4,19 @@
 
 #include "vellserial/path/IPath.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quolt::mirova::engine {
 
 // Order matches the "Active", "Solo", "Mute" choices of the channel-state parameters.
 enum class ChannelState : unsigned int { Active = 0, Solo = 1, Mute = 2 };
+inline constexpr std::array<std::string_view, 3> channelStateNames{"Active", "Solo", "Mute"};
+
+// Input channels that carry a loudspeaker feed, each with its own channel-state parameter.
+inline constexpr unsigned long maximumChannelCount = 12;
 
 // Levels in dB; -150 stands for silence.
 struct Level {

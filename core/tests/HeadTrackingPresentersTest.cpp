@@ -1,6 +1,9 @@
 #include "core/HeadTrackingPresenters.h"
+#include "core/HeadTrackingSynchronizers.h"
 #include "core/INewestVersionRetriever.h"
-#include "core/tests/RecordingWidgets.h"
+#include "core/MessageThreadRelay.h"
+#include "core/NotificationVisibilityPresenter.h"
+#include "core/tests/FakeWidgets.h"
 #include "core/tests/TestFactory.h"
 
 #include <gmock/gmock.h>
@@ -12,23 +15,7 @@
 
 using namespace quolt::mirova;
 using namespace quolt::mirova::core;
-using test::RecordingTextEditor;
-
-namespace {
-
-struct PortField {
-    explicit PortField(test::FakeOscReceiver& receiver, IIntValue& state)
-    {
-        auto owned = std::make_unique<RecordingTextEditor>();
-        field = owned.get();
-        presenter = factory.createHeadTrackingPortPresenter(std::move(owned), state, receiver);
-    }
-    test::TestFactory factory;
-    RecordingTextEditor* field = nullptr;
-    std::unique_ptr<IPresenter> presenter;
-};
-
-} // namespace
+using test::makeFake;
 
 TEST(HeadTrackingPresenters, PortFieldBindsWhenMadeAndShowsThePort)
 {
@@ -37,8 +24,9 @@ TEST(HeadTrackingPresenters, PortFieldBindsWhenMadeAndShowsThePort)
         receiver.port = 9000;
         receiver.bindable = bindable;
         IntValue state(1);
-        PortField port(receiver, state);
-        EXPECT_EQ(port.field->text, "9000");
+        auto [field, view] = makeFake<test::FakeTextEditor>();
+        HeadTrackingPortPresenter presenter(std::move(field), state, receiver);
+        EXPECT_EQ(view->text, "9000");
         EXPECT_EQ(receiver.connects, 1);
         EXPECT_EQ(state.get(), bindable ? 0 : 2);
     }
@@ -73,64 +61,75 @@ TEST(HeadTrackingPresenters, CommittedPortRules)
         test::FakeOscReceiver receiver;
         receiver.port = c.portBefore;
         IntValue state(0);
-        PortField port(receiver, state);
+        auto [field, view] = makeFake<test::FakeTextEditor>();
+        HeadTrackingPortPresenter presenter(std::move(field), state, receiver);
         receiver.bindable = c.bindable;
-        port.field->commit(c.typed);
+        view->commit(c.typed);
         EXPECT_EQ(receiver.port, c.portAfter);
-        EXPECT_EQ(port.field->text, c.fieldAfter);
+        EXPECT_EQ(view->text, c.fieldAfter);
         EXPECT_EQ(receiver.connects, 1 + c.reconnects);
         EXPECT_EQ(state.get(), c.stateAfter);
     }
 }
 
-TEST(HeadTrackingPresenters, StatusLightFollowsConnectionState)
+TEST(HeadTrackingPresenters, StatusLightAndKnobsFollowConnectionState)
 {
-    test::TestFactory factory;
     IntValue state(2);
-    auto light = std::make_unique<test::RecordingLight>();
-    auto* shown = light.get();
-    auto presenter = factory.createHeadTrackingConnectionStatePresenter(std::move(light), state);
-    EXPECT_EQ(shown->state, 2u);
-    EXPECT_EQ(shown->helpText, "port blocked");
+    auto [light, lightView] = makeFake<test::FakeTernaryLight>();
+    auto [manual, manualView] = makeFake<test::FakeShowable>();
+    auto [tracked, trackedView] = makeFake<test::FakeShowable>();
+    HeadTrackingConnectionStatePresenter lightPresenter(std::move(light), state);
+    HeadTrackingKnobVisibilityPresenter knobPresenter(std::move(manual), std::move(tracked), state);
+    EXPECT_EQ(lightView->state, 2u);
+    EXPECT_EQ(lightView->helpText, "port blocked");
+    EXPECT_EQ(manualView->visible, true);
+    EXPECT_EQ(trackedView->visible, false);
 
-    const std::vector<std::pair<int, std::string>> texts{
-        {0, "port available"}, {1, "valid message received"}, {2, "port blocked"}};
-    for (const auto& [value, text] : texts) {
-        state.set(value);
-        EXPECT_EQ(shown->state, static_cast<unsigned long>(value));
-        EXPECT_EQ(shown->helpText, text);
+    struct Case {
+        int state;
+        std::string helpText;
+        bool manualVisible;
+    };
+    const std::vector<Case> cases{{1, "valid message received", false}, {0, "port available", true},
+                                  {1, "valid message received", false}, {2, "port blocked", true}};
+    for (const auto& c : cases) {
+        state.set(c.state);
+        EXPECT_EQ(lightView->state, static_cast<unsigned long>(c.state));
+        EXPECT_EQ(lightView->helpText, c.helpText);
+        EXPECT_EQ(manualView->visible, c.manualVisible);
+        EXPECT_EQ(trackedView->visible, !c.manualVisible);
     }
-    EXPECT_THROW(state.set(3), std::runtime_error);
+    EXPECT_THROW(lightPresenter.valueChanged(3), std::runtime_error);
 }
 
-TEST(HeadTrackingPresenters, TrackedKnobShownOnlyWhileMessagesArrive)
+// The tracker's synchronizer writes the rotation and the connection state directly; the presenters
+// made by the factory see them on the message thread's next relay pass.
+TEST(HeadTrackingPresenters, TrackedRotationReachesTheEditorThroughTheRelay)
 {
     test::TestFactory factory;
+    test::FakeOscReceiver receiver;
     IntValue state(0);
-    auto manual = std::make_unique<test::RecordingShowable>();
-    auto tracked = std::make_unique<test::RecordingShowable>();
-    auto* manualShown = manual.get();
-    auto* trackedShown = tracked.get();
-    auto presenter = factory.createHeadTrackingKnobVisibilityPresenter(std::move(manual), std::move(tracked), state);
-    state.set(1);
-    state.set(2);
-    state.set(0);
-    EXPECT_THAT(manualShown->visible, testing::ElementsAre(true, false, true, true));
-    EXPECT_THAT(trackedShown->visible, testing::ElementsAre(false, true, false, false));
-}
-
-TEST(HeadTrackingPresenters, TrackedKnobShowsYaw)
-{
-    test::TestFactory factory;
     YprValue rotation(-20.0f, 5.0f, 0.0f);
-    auto knob = std::make_unique<test::RecordingSlider>();
-    auto* shown = knob.get();
-    auto presenter = factory.createHeadTrackingOscKnobPresenter(std::move(knob), rotation);
-    EXPECT_EQ(shown->value, -20.0f);
-    rotation.set(30.0f, 10.0f, -5.0f);
-    EXPECT_EQ(shown->value, 30.0f);
-    presenter.reset();
-    rotation.set(40.0f, 0.0f, 0.0f); // no longer listening
+    auto oscSync = factory.createHeadTrackingOscSynchronizer(receiver, rotation, state);
+    auto [knob, knobView] = makeFake<test::FakeSlider>();
+    auto [manual, manualView] = makeFake<test::FakeShowable>();
+    auto [tracked, trackedView] = makeFake<test::FakeShowable>();
+    auto knobPresenter = factory.createHeadTrackingOscKnobPresenter(std::move(knob), rotation);
+    auto visibility = factory.createHeadTrackingKnobVisibilityPresenter(std::move(manual), std::move(tracked), state);
+    EXPECT_EQ(knobView->value, -20.0f);
+
+    receiver.send(30.0f, 10.0f, -5.0f);
+    receiver.send(35.0f, 10.0f, -5.0f);
+    EXPECT_EQ(knobView->value, -20.0f);
+    factory.getMessageThreadRelay().deliverPending();
+    EXPECT_EQ(knobView->value, 35.0f);
+    EXPECT_EQ(trackedView->visible, true);
+    EXPECT_EQ(manualView->visible, false);
+
+    factory.timers.front()->fire(); // five seconds without a message
+    factory.getMessageThreadRelay().deliverPending();
+    EXPECT_EQ(trackedView->visible, false);
+    EXPECT_EQ(manualView->visible, true);
 }
 
 namespace {
@@ -153,14 +152,13 @@ TEST(NotificationVisibilityPresenter, OneCheckPerPresenterShowsButtonWhenNewerFo
 {
     test::TestFactory factory;
     FakeRetriever retriever;
-    auto button = std::make_unique<test::RecordingShowable>();
-    auto* shown = button.get();
+    auto [button, view] = makeFake<test::FakeShowable>();
     auto presenter = factory.createNotificationVisibilityPresenter(std::move(button), retriever);
     EXPECT_EQ(retriever.checks, 1);
-    EXPECT_TRUE(shown->visible.empty());
+    EXPECT_FALSE(view->visible.has_value());
 
     retriever.answer(R"({"newestVersion":"1.6.0"})");
-    EXPECT_THAT(shown->visible, testing::ElementsAre(true));
+    EXPECT_EQ(view->visible, true);
 
     presenter.reset();
     EXPECT_EQ(retriever.listeners.size(), 0u);

@@ -1,18 +1,18 @@
 #include "core/Constants.h"
 #include "core/ITDPresenters.h"
-#include "core/tests/RecordingWidgets.h"
+#include "core/tests/FakeWidgets.h"
 #include "core/tests/TestFactory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace quolt::mirova;
 using namespace quolt::mirova::core;
 namespace ITD = Constants::ITD;
+using test::makeFake;
 
 namespace {
 
@@ -21,7 +21,6 @@ struct Settings {
     FloatValue headCircumference{61.0f};
     FloatValue intertragusDistance{15.5f};
     UnitChoiceValue unit;
-    test::TestFactory factory;
 };
 
 } // namespace
@@ -45,10 +44,9 @@ TEST(ITDCalculator, MeasuredHeadsInCentimetresAndInches)
             // Entered as the length field shows them after a unit switch.
             s.headCircumference.set(c.headCircumferenceCm * fromCentimetres(unit));
             s.intertragusDistance.set(c.intertragusDistanceCm * fromCentimetres(unit));
-            auto button = std::make_unique<test::RecordingTextButton>();
-            auto* calculate = button.get();
-            auto presenter = s.factory.createITDCalculatorPresenter(std::move(button), s.headCircumference,
-                                                                    s.intertragusDistance, s.itd, s.unit);
+            auto [button, calculate] = makeFake<test::FakeTextButton>();
+            ITDCalculatorPresenter presenter(std::move(button), s.headCircumference, s.intertragusDistance, s.itd,
+                                             s.unit);
             s.itd.set(123);
             calculate->click();
             EXPECT_EQ(s.itd.get(), c.factor);
@@ -75,10 +73,8 @@ TEST(ITDPresenters, CalculatorActsOnlyOnClick)
 {
     Settings s;
     s.itd.set(120);
-    auto button = std::make_unique<test::RecordingTextButton>();
-    auto* calculate = button.get();
-    auto presenter = s.factory.createITDCalculatorPresenter(std::move(button), s.headCircumference,
-                                                            s.intertragusDistance, s.itd, s.unit);
+    auto [button, calculate] = makeFake<test::FakeTextButton>();
+    ITDCalculatorPresenter presenter(std::move(button), s.headCircumference, s.intertragusDistance, s.itd, s.unit);
     EXPECT_EQ(s.itd.get(), 120);
     calculate->click();
     EXPECT_EQ(s.itd.get(), 100);
@@ -99,9 +95,8 @@ TEST(ITDPresenters, ReferenceLabelsInEitherUnit)
                                   {ITD::referenceIntertragusDistanceCm, "15.5 cm", "6.1 in"}};
     for (const auto& c : cases) {
         Settings s;
-        auto label = std::make_unique<test::RecordingLabel>();
-        auto* shown = label.get();
-        auto presenter = s.factory.createHeadMeasurementPresenter(std::move(label), s.unit, c.lengthCm);
+        auto [label, shown] = makeFake<test::FakeLabel>();
+        HeadMeasurementPresenter presenter(std::move(label), s.unit, c.lengthCm);
         EXPECT_EQ(shown->text, c.metric);
         s.unit.set(Unit::Imperial);
         EXPECT_EQ(shown->text, c.imperial);
@@ -126,10 +121,8 @@ TEST(ITDPresenters, LengthFieldsConvertOnUnitSwitch)
     for (const auto& c : cases) {
         Settings s;
         FloatValue length(float(c.storedCm));
-        auto owned = std::make_unique<test::RecordingSlider>();
-        auto* field = owned.get();
-        auto presenter =
-            s.factory.createConvertibleLengthPresenter(std::move(owned), length, s.unit, c.minimumCm, c.maximumCm);
+        auto [owned, field] = makeFake<test::FakeAsyncSlider>();
+        ConvertibleLengthPresenter presenter(std::move(owned), length, s.unit, c.minimumCm, c.maximumCm);
         EXPECT_EQ(field->range, std::make_pair(c.minimumCm, c.maximumCm));
         EXPECT_EQ(field->value, c.storedCm);
         EXPECT_EQ(field->unit, " cm");
@@ -153,13 +146,11 @@ TEST(ITDPresenters, LengthFieldsConvertOnUnitSwitch)
 TEST(ITDPresenters, LengthFieldAndValueFollowEachOther)
 {
     Settings s;
-    auto owned = std::make_unique<test::RecordingSlider>();
-    auto* field = owned.get();
-    auto presenter = s.factory.createConvertibleLengthPresenter(std::move(owned), s.headCircumference, s.unit,
-                                                                ITD::minimumHeadCircumferenceCm,
-                                                                ITD::maximumHeadCircumferenceCm);
+    auto [owned, field] = makeFake<test::FakeAsyncSlider>();
+    ConvertibleLengthPresenter presenter(std::move(owned), s.headCircumference, s.unit,
+                                         ITD::minimumHeadCircumferenceCm, ITD::maximumHeadCircumferenceCm);
     field->deliver();
-    field->userSets(58.5f);
+    field->drag(58.5f);
     EXPECT_EQ(s.headCircumference.get(), 58.5f);
     s.headCircumference.set(63.0f);
     field->deliver(); // the write reports back once and settles
@@ -170,18 +161,16 @@ TEST(ITDPresenters, LengthFieldAndValueFollowEachOther)
 TEST(ITDPresenters, UnitTogglesShowAndSwitchTheUnit)
 {
     Settings s;
-    auto cm = std::make_unique<test::RecordingToggle>();
-    auto inch = std::make_unique<test::RecordingToggle>();
-    auto* cmToggle = cm.get();
-    auto* inchToggle = inch.get();
-    auto presenter = s.factory.createUnitPresenter(std::move(cm), std::move(inch), s.unit);
-    EXPECT_TRUE(cmToggle->on);
-    EXPECT_FALSE(inchToggle->on);
+    auto [cm, cmToggle] = makeFake<test::FakeToggleButton>();
+    auto [inch, inchToggle] = makeFake<test::FakeToggleButton>();
+    UnitPresenter presenter(std::move(cm), std::move(inch), s.unit);
+    EXPECT_TRUE(cmToggle->toggled);
+    EXPECT_FALSE(inchToggle->toggled);
 
     cmToggle->click(); // the selected toggle clicked again selects the other unit
     EXPECT_EQ(s.unit.get(), Unit::Imperial);
-    EXPECT_FALSE(cmToggle->on);
-    EXPECT_TRUE(inchToggle->on);
+    EXPECT_FALSE(cmToggle->toggled);
+    EXPECT_TRUE(inchToggle->toggled);
 
     cmToggle->click();
     EXPECT_EQ(s.unit.get(), Unit::Metric);
@@ -189,8 +178,8 @@ TEST(ITDPresenters, UnitTogglesShowAndSwitchTheUnit)
     EXPECT_EQ(s.unit.get(), Unit::Imperial);
     inchToggle->click();
     EXPECT_EQ(s.unit.get(), Unit::Metric);
-    EXPECT_TRUE(cmToggle->on);
-    EXPECT_FALSE(inchToggle->on);
+    EXPECT_TRUE(cmToggle->toggled);
+    EXPECT_FALSE(inchToggle->toggled);
 }
 
 TEST(ITDPresenters, FactorButtonsStepWithinLimits)
@@ -206,13 +195,12 @@ TEST(ITDPresenters, FactorButtonsStepWithinLimits)
     for (const auto& c : cases) {
         Settings s;
         s.itd.set(c.before);
-        auto owned = std::make_unique<test::RecordingTextButton>();
-        auto* button = owned.get();
+        auto [owned, button] = makeFake<test::FakeTextButton>();
         std::unique_ptr<IPresenter> presenter;
         switch (c.button) {
-        case Plus: presenter = s.factory.createITDIncrementButtonPresenter(std::move(owned), s.itd); break;
-        case Minus: presenter = s.factory.createITDDecrementButtonPresenter(std::move(owned), s.itd); break;
-        case Reset: presenter = s.factory.createITDResetButtonPresenter(std::move(owned), s.itd); break;
+        case Plus: presenter = std::make_unique<ITDIncrementButtonPresenter>(std::move(owned), s.itd); break;
+        case Minus: presenter = std::make_unique<ITDDecrementButtonPresenter>(std::move(owned), s.itd); break;
+        case Reset: presenter = std::make_unique<ITDResetButtonPresenter>(std::move(owned), s.itd); break;
         }
         button->click();
         EXPECT_EQ(s.itd.get(), c.after) << "from " << c.before << ", button " << c.button;
@@ -223,12 +211,11 @@ TEST(ITDPresenters, ValueFieldTruncatesTypedFractions)
 {
     Settings s;
     s.itd.set(110);
-    auto owned = std::make_unique<test::RecordingSlider>();
-    auto* field = owned.get();
-    auto presenter = s.factory.createITDValueFieldPresenter(std::move(owned), s.itd);
+    auto [owned, field] = makeFake<test::FakeAsyncSlider>();
+    ITDValueFieldPresenter presenter(std::move(owned), s.itd);
     EXPECT_EQ(field->value, 110.0f);
     field->deliver();
-    field->userSets(99.9f);
+    field->drag(99.9f);
     EXPECT_EQ(s.itd.get(), 99);
     field->deliver();
     EXPECT_EQ(field->value, 99.0f);
@@ -256,24 +243,48 @@ TEST(ITDPresenters, DummyHeadShowsAndSetsTheFactor)
 {
     Settings s;
     s.itd.set(90);
-    auto owned = std::make_unique<FakeHead>();
-    auto* head = owned.get();
-    auto presenter = s.factory.createITDQH40Presenter(std::move(owned), s.itd);
+    auto [owned, head] = makeFake<FakeHead>();
+    ITDQH40Presenter presenter(std::move(owned), s.itd);
     head->drag(112);
     EXPECT_EQ(s.itd.get(), 112);
     s.itd.set(100);
     EXPECT_THAT(head->shown, testing::ElementsAre(90, 112, 100));
 }
 
-TEST(ITDPresenters, HelpButtonOpensTheHeadMeasurementDocument)
+// The overlay's presenters share the settings through the relay: a unit switch from the toggles
+// converts both length fields and relabels the reference head before the click returns.
+TEST(ITDPresenters, OverlayPresentersFromTheFactoryFollowOneUnitSwitch)
 {
-    setenv("VESKA_DATA_DIR", "/tmp/veska data", 1);
+    Settings s;
     test::TestFactory factory;
-    auto owned = std::make_unique<test::RecordingTextButton>();
-    auto* button = owned.get();
-    auto presenter = factory.createHelpButtonPresenter(std::move(owned));
-    unsetenv("VESKA_DATA_DIR");
-    EXPECT_TRUE(factory.openedFiles.empty());
-    button->click();
-    EXPECT_THAT(factory.openedFiles, testing::ElementsAre("/tmp/veska data/VESKA - Head Measurement.pdf"));
+    auto [cm, cmToggle] = makeFake<test::FakeToggleButton>();
+    auto [inch, inchToggle] = makeFake<test::FakeToggleButton>();
+    auto [circumference, circumferenceField] = makeFake<test::FakeAsyncSlider>();
+    auto [distance, distanceField] = makeFake<test::FakeAsyncSlider>();
+    auto [label, heightLabel] = makeFake<test::FakeLabel>();
+    auto [button, calculate] = makeFake<test::FakeTextButton>();
+    std::vector<std::unique_ptr<IPresenter>> presenters;
+    presenters.push_back(factory.createUnitPresenter(std::move(cm), std::move(inch), s.unit));
+    presenters.push_back(factory.createConvertibleLengthPresenter(std::move(circumference), s.headCircumference, s.unit,
+                                                                  ITD::minimumHeadCircumferenceCm,
+                                                                  ITD::maximumHeadCircumferenceCm));
+    presenters.push_back(factory.createConvertibleLengthPresenter(std::move(distance), s.intertragusDistance, s.unit,
+                                                                  ITD::minimumIntertragusDistanceCm,
+                                                                  ITD::maximumIntertragusDistanceCm));
+    presenters.push_back(factory.createHeadMeasurementPresenter(std::move(label), s.unit, ITD::referenceHeadHeightCm));
+    presenters.push_back(factory.createITDCalculatorPresenter(std::move(button), s.headCircumference,
+                                                              s.intertragusDistance, s.itd, s.unit));
+    s.itd.set(90);
+
+    inchToggle->click();
+    circumferenceField->deliver();
+    distanceField->deliver();
+    EXPECT_EQ(s.unit.get(), Unit::Imperial);
+    EXPECT_FALSE(cmToggle->toggled);
+    EXPECT_NEAR(s.headCircumference.get(), 24.0157f, 1e-4f);
+    EXPECT_NEAR(s.intertragusDistance.get(), 6.1024f, 1e-4f);
+    EXPECT_EQ(circumferenceField->unit, " in");
+    EXPECT_EQ(heightLabel->text, "11.0 in");
+    calculate->click();
+    EXPECT_EQ(s.itd.get(), 100);
 }

@@ -14,7 +14,7 @@ namespace
 using core::Message;
 using engine::IManipulator;
 
-constexpr int channelCount = 12;
+constexpr int channelCount = static_cast<int>(engine::maximumChannelCount);
 
 // Larger pieces would make two versions share a hint (or overflow it).
 constexpr int maximumVersionPiece[3] = {20000, 99, 999};
@@ -32,7 +32,7 @@ ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vec
         const auto index = static_cast<unsigned long>(channel - 1);
         specs.push_back(std::make_unique<ParameterSpecChoice>(
             "channel_" + std::to_string(channel) + "_state", "Channel " + std::to_string(channel) + " State",
-            std::vector<std::string>{"Active", "Solo", "Mute"}, 0, false,
+            std::vector<std::string>(engine::channelStateNames.begin(), engine::channelStateNames.end()), 0, false,
             [index](IManipulator& engine, const Message& message) {
                 // Negative values wrap to large states, which the engine ignores.
                 engine.setChannelState(index,
