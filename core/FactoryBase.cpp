@@ -1,9 +1,13 @@
 #include "core/EngineHandler.h"
+#include "core/HeadTrackingPresenters.h"
 #include "core/HeadTrackingSynchronizers.h"
 #include "core/IFactory.h"
+#include "core/ITDPresenters.h"
 #include "core/MessageThreadRelay.h"
 #include "core/MeterPresenter.h"
+#include "core/NotificationVisibilityPresenter.h"
 #include "core/ParameterSynchronizers.h"
+#include "core/ScalingPresenters.h"
 #include "core/SetupSynchronizers.h"
 #include "core/SpeakerPresenters.h"
 #include "core/Values.h"
@@ -130,6 +134,123 @@ std::unique_ptr<ISynchronizer> FactoryBase::createHeadTrackingParameterResetSync
     IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const
 {
     return std::make_unique<HeadTrackingParameterResetSynchronizer>(yaw, headRotation, connectionState);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
+                                                                         IIntValue& connectionState,
+                                                                         IOscReceiver& receiver) const
+{
+    return makeRelayedPresenter<HeadTrackingPortPresenter>(*messageThreadRelay, std::move(field), connectionState,
+                                                           receiver);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingConnectionStatePresenter(
+    std::unique_ptr<ITernaryLight> light, IIntValue& connectionState) const
+{
+    return makeRelayedPresenter<HeadTrackingConnectionStatePresenter>(*messageThreadRelay, std::move(light),
+                                                                      connectionState);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingKnobVisibilityPresenter(
+    std::unique_ptr<IShowable> manualKnob, std::unique_ptr<IShowable> trackedKnob, IIntValue& connectionState) const
+{
+    return makeRelayedPresenter<HeadTrackingKnobVisibilityPresenter>(*messageThreadRelay, std::move(manualKnob),
+                                                                     std::move(trackedKnob), connectionState);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingOscKnobPresenter(std::unique_ptr<ISlider> trackedKnob,
+                                                                            IYprValue& headRotation) const
+{
+    return makeRelayedPresenter<HeadTrackingOscKnobPresenter>(*messageThreadRelay, std::move(trackedKnob),
+                                                              headRotation);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createNotificationVisibilityPresenter(
+    std::unique_ptr<IShowable> notification, INewestVersionRetriever& retriever) const
+{
+    return std::make_unique<NotificationVisibilityPresenter>(std::move(notification), retriever);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createITDCalculatorPresenter(std::unique_ptr<ITextButton> button,
+                                                                      const IFloatValue& headCircumference,
+                                                                      const IFloatValue& intertragusDistance,
+                                                                      IIntValue& itdScaleFactor,
+                                                                      IChoiceValue<Unit>& unit) const
+{
+    return makeRelayedPresenter<ITDCalculatorPresenter>(*messageThreadRelay, std::move(button), headCircumference,
+                                                        intertragusDistance, itdScaleFactor, unit);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createConvertibleLengthPresenter(std::unique_ptr<IValueField> field,
+                                                                          IFloatValue& length,
+                                                                          IChoiceValue<Unit>& unit, float minimumCm,
+                                                                          float maximumCm) const
+{
+    return makeRelayedPresenter<ConvertibleLengthPresenter>(*messageThreadRelay, std::move(field), length, unit,
+                                                            minimumCm, maximumCm);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createUnitPresenter(std::unique_ptr<IToggleButton> centimetreToggle,
+                                                             std::unique_ptr<IToggleButton> inchToggle,
+                                                             IChoiceValue<Unit>& unit) const
+{
+    return makeRelayedPresenter<UnitPresenter>(*messageThreadRelay, std::move(centimetreToggle),
+                                               std::move(inchToggle), unit);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createHeadMeasurementPresenter(std::unique_ptr<ILabel> label,
+                                                                        IChoiceValue<Unit>& unit, float lengthCm) const
+{
+    return makeRelayedPresenter<HeadMeasurementPresenter>(*messageThreadRelay, std::move(label), unit, lengthCm);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createITDValueFieldPresenter(std::unique_ptr<ISlider> field,
+                                                                      IIntValue& itdScaleFactor) const
+{
+    return makeRelayedPresenter<ITDValueFieldPresenter>(*messageThreadRelay, std::move(field), itdScaleFactor);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createITDIncrementButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                           IIntValue& itdScaleFactor) const
+{
+    return makeRelayedPresenter<ITDIncrementButtonPresenter>(*messageThreadRelay, std::move(button), itdScaleFactor);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createITDDecrementButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                           IIntValue& itdScaleFactor) const
+{
+    return makeRelayedPresenter<ITDDecrementButtonPresenter>(*messageThreadRelay, std::move(button), itdScaleFactor);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createITDResetButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                       IIntValue& itdScaleFactor) const
+{
+    return makeRelayedPresenter<ITDResetButtonPresenter>(*messageThreadRelay, std::move(button), itdScaleFactor);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createITDQH40Presenter(std::unique_ptr<IQH40> head,
+                                                                IIntValue& itdScaleFactor) const
+{
+    return makeRelayedPresenter<ITDQH40Presenter>(*messageThreadRelay, std::move(head), itdScaleFactor);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createConstrainedResizeComponentPresenter(
+    IConstrainedResizeComponent& component, IFloatValue& preferredScale, IFloatValue& effectiveScale,
+    Size design) const
+{
+    return std::make_unique<ConstrainedResizeComponentPresenter>(component, preferredScale, effectiveScale, design);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createScalePresenter(IScaleComponent& component, IFloatValue& scale) const
+{
+    return std::make_unique<ScalePresenter>(component, scale);
+}
+
+std::unique_ptr<ISynchronizer> FactoryBase::createUiScaleSynchronizer(IScreenSizeChangeNotifier& screen,
+                                                                      IFloatValue& preferredScale,
+                                                                      IFloatValue& effectiveScale, Size design) const
+{
+    return std::make_unique<UiScaleSynchronizer>(screen, preferredScale, effectiveScale, design);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createSpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu,

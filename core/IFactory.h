@@ -30,6 +30,7 @@ namespace quolt::mirova::core {
 
 class EngineHandler;
 class IEngineManager;
+class INewestVersionRetriever;
 class MessageThreadRelay;
 class IOscReceiver;
 class ReloadSynchronizer;
@@ -101,6 +102,57 @@ public:
                                                                              IIntValue& connectionState) const = 0;
     virtual std::unique_ptr<ISynchronizer> createHeadTrackingParameterResetSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const = 0;
+    // Opens documents in the system's default application.
+    virtual std::unique_ptr<IFileOpener> createFileOpener() const = 0;
+
+    // Presenters of the head tracking, the version check, the ITD tools and the window scale. Each
+    // owns the widget adapters it is given and references the values and services, which must
+    // outlive it. Values of the presenters reach them through the message-thread relay.
+    virtual std::unique_ptr<IPresenter> createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
+                                                                        IIntValue& connectionState,
+                                                                        IOscReceiver& receiver) const = 0;
+    virtual std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(
+        std::unique_ptr<ITernaryLight> light, IIntValue& connectionState) const = 0;
+    virtual std::unique_ptr<IPresenter> createHeadTrackingKnobVisibilityPresenter(
+        std::unique_ptr<IShowable> manualKnob, std::unique_ptr<IShowable> trackedKnob,
+        IIntValue& connectionState) const = 0;
+    virtual std::unique_ptr<IPresenter> createHeadTrackingOscKnobPresenter(std::unique_ptr<ISlider> trackedKnob,
+                                                                           IYprValue& headRotation) const = 0;
+    virtual std::unique_ptr<IPresenter> createNotificationVisibilityPresenter(
+        std::unique_ptr<IShowable> notification, INewestVersionRetriever& retriever) const = 0;
+    virtual std::unique_ptr<IPresenter> createITDCalculatorPresenter(std::unique_ptr<ITextButton> button,
+                                                                     const IFloatValue& headCircumference,
+                                                                     const IFloatValue& intertragusDistance,
+                                                                     IIntValue& itdScaleFactor,
+                                                                     IChoiceValue<Unit>& unit) const = 0;
+    virtual std::unique_ptr<IPresenter> createConvertibleLengthPresenter(std::unique_ptr<IValueField> field,
+                                                                         IFloatValue& length, IChoiceValue<Unit>& unit,
+                                                                         float minimumCm, float maximumCm) const = 0;
+    virtual std::unique_ptr<IPresenter> createUnitPresenter(std::unique_ptr<IToggleButton> centimetreToggle,
+                                                            std::unique_ptr<IToggleButton> inchToggle,
+                                                            IChoiceValue<Unit>& unit) const = 0;
+    virtual std::unique_ptr<IPresenter> createHeadMeasurementPresenter(std::unique_ptr<ILabel> label,
+                                                                       IChoiceValue<Unit>& unit,
+                                                                       float lengthCm) const = 0;
+    virtual std::unique_ptr<IPresenter> createITDValueFieldPresenter(std::unique_ptr<ISlider> field,
+                                                                     IIntValue& itdScaleFactor) const = 0;
+    virtual std::unique_ptr<IPresenter> createITDIncrementButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                          IIntValue& itdScaleFactor) const = 0;
+    virtual std::unique_ptr<IPresenter> createITDDecrementButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                          IIntValue& itdScaleFactor) const = 0;
+    virtual std::unique_ptr<IPresenter> createITDResetButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                      IIntValue& itdScaleFactor) const = 0;
+    virtual std::unique_ptr<IPresenter> createITDQH40Presenter(std::unique_ptr<IQH40> head,
+                                                               IIntValue& itdScaleFactor) const = 0;
+    virtual std::unique_ptr<IPresenter> createConstrainedResizeComponentPresenter(
+        IConstrainedResizeComponent& component, IFloatValue& preferredScale, IFloatValue& effectiveScale,
+        Size design) const = 0;
+    virtual std::unique_ptr<IPresenter> createScalePresenter(IScaleComponent& component,
+                                                             IFloatValue& scale) const = 0;
+    virtual std::unique_ptr<ISynchronizer> createUiScaleSynchronizer(IScreenSizeChangeNotifier& screen,
+                                                                     IFloatValue& preferredScale,
+                                                                     IFloatValue& effectiveScale,
+                                                                     Size design) const = 0;
     // Main-view presenters. Each owns the widget adapters it is given and references the values,
     // lists and services, which must outlive it. Every value reaches the presenter through the
     // message-thread relay, so host-thread changes arrive on the message thread.
@@ -210,6 +262,49 @@ public:
                                                                      IIntValue& connectionState) const override;
     std::unique_ptr<ISynchronizer> createHeadTrackingParameterResetSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const override;
+    std::unique_ptr<IPresenter> createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
+                                                                IIntValue& connectionState,
+                                                                IOscReceiver& receiver) const override;
+    std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(std::unique_ptr<ITernaryLight> light,
+                                                                           IIntValue& connectionState) const override;
+    std::unique_ptr<IPresenter> createHeadTrackingKnobVisibilityPresenter(std::unique_ptr<IShowable> manualKnob,
+                                                                          std::unique_ptr<IShowable> trackedKnob,
+                                                                          IIntValue& connectionState) const override;
+    std::unique_ptr<IPresenter> createHeadTrackingOscKnobPresenter(std::unique_ptr<ISlider> trackedKnob,
+                                                                   IYprValue& headRotation) const override;
+    std::unique_ptr<IPresenter> createNotificationVisibilityPresenter(
+        std::unique_ptr<IShowable> notification, INewestVersionRetriever& retriever) const override;
+    std::unique_ptr<IPresenter> createITDCalculatorPresenter(std::unique_ptr<ITextButton> button,
+                                                             const IFloatValue& headCircumference,
+                                                             const IFloatValue& intertragusDistance,
+                                                             IIntValue& itdScaleFactor,
+                                                             IChoiceValue<Unit>& unit) const override;
+    std::unique_ptr<IPresenter> createConvertibleLengthPresenter(std::unique_ptr<IValueField> field,
+                                                                 IFloatValue& length, IChoiceValue<Unit>& unit,
+                                                                 float minimumCm, float maximumCm) const override;
+    std::unique_ptr<IPresenter> createUnitPresenter(std::unique_ptr<IToggleButton> centimetreToggle,
+                                                    std::unique_ptr<IToggleButton> inchToggle,
+                                                    IChoiceValue<Unit>& unit) const override;
+    std::unique_ptr<IPresenter> createHeadMeasurementPresenter(std::unique_ptr<ILabel> label, IChoiceValue<Unit>& unit,
+                                                               float lengthCm) const override;
+    std::unique_ptr<IPresenter> createITDValueFieldPresenter(std::unique_ptr<ISlider> field,
+                                                             IIntValue& itdScaleFactor) const override;
+    std::unique_ptr<IPresenter> createITDIncrementButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                  IIntValue& itdScaleFactor) const override;
+    std::unique_ptr<IPresenter> createITDDecrementButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                                  IIntValue& itdScaleFactor) const override;
+    std::unique_ptr<IPresenter> createITDResetButtonPresenter(std::unique_ptr<ITextButton> button,
+                                                              IIntValue& itdScaleFactor) const override;
+    std::unique_ptr<IPresenter> createITDQH40Presenter(std::unique_ptr<IQH40> head,
+                                                       IIntValue& itdScaleFactor) const override;
+    std::unique_ptr<IPresenter> createConstrainedResizeComponentPresenter(IConstrainedResizeComponent& component,
+                                                                          IFloatValue& preferredScale,
+                                                                          IFloatValue& effectiveScale,
+                                                                          Size design) const override;
+    std::unique_ptr<IPresenter> createScalePresenter(IScaleComponent& component, IFloatValue& scale) const override;
+    std::unique_ptr<ISynchronizer> createUiScaleSynchronizer(IScreenSizeChangeNotifier& screen,
+                                                             IFloatValue& preferredScale, IFloatValue& effectiveScale,
+                                                             Size design) const override;
 
     // Main-view presenters.
     std::unique_ptr<IPresenter> createSpeakerSetupPresenter(

@@ -262,4 +262,21 @@ public:
     virtual void removeListener(Listener* listener) = 0;
 };
 
+// ---- Settings-overlay widgets ----
+
+// The dummy head that shows and sets the ITD scale factor (percent).
+class IQH40 {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void itdValueChanged(int value) = 0;
+    };
+    virtual ~IQH40() = default;
+    // Shows the value at once without reporting it back; equal values change nothing.
+    virtual void set(int value) = 0;
+    virtual void addListener(Listener* listener) = 0;
+    virtual void removeListener(Listener* listener) = 0;
+};
+
 } // namespace quolt::mirova::core

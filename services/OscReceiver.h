@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Constants.h"
 #include "core/IOscReceiver.h"
 #include "core/ListenerList.h"
 
@@ -16,7 +17,7 @@ namespace quolt::mirova {
 class OscReceiver final : public core::IOscReceiver,
                           private juce::OSCReceiver::ListenerWithOSCAddress<juce::OSCReceiver::MessageLoopCallback> {
 public:
-    static constexpr unsigned long defaultPort = 7001;
+    static constexpr unsigned long defaultPort = core::Constants::HeadTracking::defaultPort;
     static constexpr const char* address = "/ypr";
 
     OscReceiver();

@@ -223,4 +223,63 @@ struct FakePinger : Listened<IPinger> {
     }
 };
 
+// ---- Head-tracking, ITD and version widgets ----
+
+struct FakeTextButton : Listened<ITextButton> {
+    ButtonState getState() const override { return state; }
+    void setState(ButtonState s) override { state = s; }
+    void setEnabled(bool e) override { enabled = e; }
+    void setText(const std::string& t) override { text = t; }
+    void click()
+    {
+        report([](Listener& l) { l.buttonClicked(); });
+    }
+    ButtonState state = ButtonState::Normal;
+    std::optional<bool> enabled;
+    std::string text;
+};
+
+// setText is silent here: its later textChanged report is ignored by every presenter.
+struct FakeTextEditor : Listened<ITextEditor> {
+    std::string getText() const override { return text; }
+    void setText(const std::string& t) override { text = t; }
+    void clear() override { text.clear(); }
+    void setEnabled(bool e) override { enabled = e; }
+    // The user types the text and presses Return.
+    void commit(const std::string& t)
+    {
+        text = t;
+        report([&t](Listener& l) { l.textFinalized(t); });
+    }
+    std::string text;
+    std::optional<bool> enabled;
+};
+
+struct FakeTernaryLight : ITernaryLight {
+    void setState(unsigned long s) override { state = s; }
+    void setHelpText(const std::string& t) override { helpText = t; }
+    std::optional<unsigned long> state;
+    std::string helpText;
+};
+
+// A slider whose writes report back as the toolkit's asynchronous update does: later, when the
+// message loop runs (deliver()), once for any number of writes, with the value at that time, and
+// only when a write changed the value.
+struct FakeAsyncSlider : FakeSlider {
+    void set(float v) override
+    {
+        pending = pending || v != value;
+        value = v;
+    }
+    void deliver()
+    {
+        while (pending) {
+            pending = false;
+            const float v = value;
+            report([v](Listener& l) { l.sliderValueChanged(v); });
+        }
+    }
+    bool pending = false;
+};
+
 } // namespace quolt::mirova::core::test

@@ -48,22 +48,6 @@ struct FakeIntParameter : IIntParameter {
     IntValue value;
 };
 
-struct FakeOscReceiver : IOscReceiver {
-    bool connect() override { return true; }
-    void setPort(unsigned long p) override { port = p; }
-    unsigned long getPort() const override { return port; }
-    void addListener(Listener* l) override { listeners.insert(l); }
-    void removeListener(Listener* l) override { listeners.erase(l); }
-    void send(float y, float p, float r)
-    {
-        for (auto* l : listeners) {
-            l->headRotationChanged(y, p, r);
-        }
-    }
-    unsigned long port = 7001;
-    std::set<Listener*> listeners;
-};
-
 struct YprRecorder : IYprValue::Listener {
     void valueChanged(float y, float p, float r) override { received.push_back({y, p, r}); }
     std::vector<std::vector<float>> received;
@@ -124,7 +108,7 @@ protected:
     FakeIntParameter yaw{0};
     YprValue rotation;
     IntValue connectionState{0};
-    FakeOscReceiver receiver;
+    test::FakeOscReceiver receiver;
     YprRecorder rotations;
     HeadTrackingParameterSynchronizer parameterSync{yaw, rotation, connectionState};
     HeadTrackingOscSynchronizer oscSync{receiver, rotation, connectionState, factory};

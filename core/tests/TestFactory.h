@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IFactory.h"
+#include "core/IOscReceiver.h"
 #include "core/Values.h"
 
 #include <atomic>
@@ -33,6 +34,38 @@ public:
     std::function<void()> action;
     std::chrono::milliseconds delay;
     bool running = false;
+};
+
+// A receiver whose binding succeeds or fails as the test says; send() delivers a rotation.
+class FakeOscReceiver final : public IOscReceiver {
+public:
+    bool connect() override
+    {
+        ++connects;
+        return bindable;
+    }
+    void setPort(unsigned long p) override { port = p; }
+    unsigned long getPort() const override { return port; }
+    void addListener(Listener* l) override { listeners.add(l); }
+    void removeListener(Listener* l) override { listeners.remove(l); }
+    void send(float yaw, float pitch, float roll)
+    {
+        listeners.call([=](Listener& l) { l.headRotationChanged(yaw, pitch, roll); });
+    }
+
+    unsigned long port = 7001;
+    bool bindable = true;
+    int connects = 0;
+    ListenerList<Listener> listeners;
+};
+
+// Records the paths it is asked to open.
+class RecordingFileOpener final : public IFileOpener {
+public:
+    explicit RecordingFileOpener(std::vector<std::string>& opened_) : opened(opened_) {}
+    void open(const std::string& path) const override { opened.push_back(path); }
+
+    std::vector<std::string>& opened;
 };
 
 // Records what reaches it; process writes the number of applied calls into channel 0.
@@ -122,6 +155,10 @@ public:
         return engine;
     }
     std::vector<std::string> createAvailableHpcModels() const override { return {"Model A", "Model B"}; }
+    std::unique_ptr<IFileOpener> createFileOpener() const override
+    {
+        return std::make_unique<RecordingFileOpener>(openedFiles);
+    }
 
     mutable std::vector<ManualDelayedAction*> timers;
     mutable RecordingEngine* lastEngine = nullptr;
@@ -129,6 +166,7 @@ public:
     mutable double lastSampleRate = 0;
     mutable unsigned long lastBlockSize = 0;
     mutable int enginesRequested = 0;
+    mutable std::vector<std::string> openedFiles;
     bool failBuilds = false;
 };
 

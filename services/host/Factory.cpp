@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "services/DelayedAction.h"
+#include "services/FileOpener.h"
 #include "vellserial/HpcCatalogue.h"
 #include "vellserial/path/Path.h"
 
@@ -14,6 +15,8 @@ std::unique_ptr<core::IDelayedAction> Factory::createDelayedAction(std::function
 }
 
 std::unique_ptr<engine::IPath> Factory::createPath() const { return std::make_unique<core::Path>(); }
+
+std::unique_ptr<core::IFileOpener> Factory::createFileOpener() const { return std::make_unique<FileOpener>(); }
 
 std::unique_ptr<engine::IEngine> Factory::createEngine(unsigned long blockSize,
                                                        const std::vector<engine::Speaker>& speakers,

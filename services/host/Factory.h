@@ -5,7 +5,7 @@
 namespace quolt::mirova {
 
 // The processor's factory: the platform-free creations of FactoryBase plus message-thread timers,
-// the data directory and the render engine.
+// the data directory, the file opener and the render engine.
 class Factory final : public core::FactoryBase {
 public:
     static constexpr const char* hpcFileMissing = "HPC File Missing";
@@ -13,6 +13,7 @@ public:
     std::unique_ptr<core::IDelayedAction> createDelayedAction(std::function<void()>&& action,
                                                               std::chrono::milliseconds delay) const override;
     std::unique_ptr<engine::IPath> createPath() const override;
+    std::unique_ptr<core::IFileOpener> createFileOpener() const override;
     std::unique_ptr<engine::IEngine> createEngine(unsigned long blockSize, const std::vector<engine::Speaker>& speakers,
                                                   const std::string& hpcModel, double sampleRate) const override;
     // The headphone models of the HPC file sorted by brand, or the single entry "HPC File Missing"
