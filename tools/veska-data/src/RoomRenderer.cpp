@@ -208,15 +208,13 @@ SpeakerRoom::SpeakerRoom(const RoomConfig& room_, const HrirGrid& hrirs_, size_t
 
     // The tail stands for reflections beyond the image sources' order, which lost their lowest
     // frequencies at every boundary they met.
+    for (auto& tail : lateTail)
+        for (int hit = 0; hit <= room.imageSourceOrder; ++hit)
+            boundaryHighPass(tail);
     speakerResponse.resize(fftSize / 2 + 1);
     for (size_t k = 0; k < speakerResponse.size(); ++k)
         speakerResponse[k] = butterworthHighPass(static_cast<double>(k) * sampleRate / static_cast<double>(fftSize),
                                                  room.speakerHighPassHz, room.speakerHighPassOrder);
-    for (auto& tail : lateTail)
-    {
-        for (int hit = 0; hit <= room.imageSourceOrder; ++hit)
-            boundaryHighPass(tail);
-    }
 }
 
 void SpeakerRoom::boundaryHighPass(std::span<double> x) const
@@ -250,7 +248,8 @@ double SpeakerRoom::calibration(size_t band, double densityPerSecond, double amp
 RoomPart SpeakerRoom::render(double orientationDegrees) const
 {
     const size_t bands = room.bandsHz.size();
-    // The lowest band is kept per reflection order, for the boundaries' low-frequency loss.
+    // The lowest band is kept per reflection order, for the boundaries' low-frequency loss (it
+    // acts far below that band's upper crossover, so the other bands need no such split).
     std::vector<std::vector<double>> early[2];
     std::vector<std::vector<double>> lowest[2];
     for (int ear = 0; ear < 2; ++ear)
