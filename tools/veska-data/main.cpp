@@ -113,6 +113,9 @@ int build(const std::vector<std::string>& args)
     const BuildReport report = buildDataSet(options, makeProgress());
     for (const auto& file : report.files)
         std::cout << file.path << "  " << file.bytes << " bytes\n";
+    std::cout << "Level: every response scaled by " << report.levelDb
+              << " dB; binaural rendering against the stereo down-mix (K-weighted loudness):\n"
+              << report.levelReport;
     std::cout << "Built in " << report.seconds << " s\n";
     return 0;
 }

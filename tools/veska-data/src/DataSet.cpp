@@ -2,6 +2,7 @@
 
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/HrirBuilder.h"
+#include "tools/veska-data/src/Level.h"
 #include "tools/veska-data/src/Parallel.h"
 #include "tools/veska-data/src/RoomModel.h"
 #include "tools/veska-data/src/RoomRenderer.h"
@@ -27,9 +28,9 @@ namespace
 {
 
 // Written with the data set's level calibration applied.
-w::PcmRecord stereoPcm(int rate, const StereoIr& ir)
+w::PcmRecord stereoPcm(int rate, const StereoIr& ir, double levelDb)
 {
-    static const float gain = static_cast<float>(std::pow(10.0, dataSetLevelDb / 20.0));
+    const auto gain = static_cast<float>(std::pow(10.0, levelDb / 20.0));
     w::PcmRecord pcm;
     pcm.sampleRate = rate;
     pcm.channels = {ir.left, ir.right};
@@ -185,6 +186,40 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
     hrirSettings.lengthSeconds = options.hrirSeconds;
     const HrirGrid grid = buildHrirGrid(measured, hrirSettings, progress);
 
+    // Room parts: every position and the LFE, every orientation, one file per rate.
+    std::vector<SpeakerPosition> positions = embeddedSpeakerPositions();
+    positions.push_back(lfePosition);
+    const size_t lfeIndex = positions.size() - 1;
+    auto roomSeed = [](size_t position) { return 0x5eed0000u + 7919u * position; };
+
+    // Level calibration at 48 kHz (else the first rate) on the 7.1.4 bed as it will be stored;
+    // every rate has the same gain.
+    {
+        const auto found = std::find(grid.rates.begin(), grid.rates.end(), 48000);
+        const size_t r = found != grid.rates.end() ? static_cast<size_t>(found - grid.rates.begin()) : 0;
+        const auto bedSpeakers = bedPositions();
+        std::vector<LoudspeakerIrs> bed(bedSpeakers.size());
+        parallelFor(bed.size(), threads, [&](size_t s) {
+            const auto& p = bedSpeakers[s];
+            size_t index = 0;
+            while (index < lfeIndex && (positions[index].azimuth != p.azimuth || positions[index].elevation != p.elevation))
+                ++index;
+            const SpeakerRoom speaker(room, grid, r, p.azimuth, p.elevation, roomSeed(index));
+            const RoomPart part = speaker.render(0.0);
+            bed[s] = {p, grid.irs[r][grid.nearestIndex(p.azimuth, p.elevation)], part.ir, part.roomPartDelaySamples};
+        });
+        if (progress)
+            progress("level", 0, 1);
+        auto matches = measureLevelMatch(bed, grid.rates[r]);
+        report.levelDb = centringGainDb(matches);
+        for (auto& m : matches)
+            m.binauralLufs += report.levelDb;
+        report.levelReport = "front-left loudspeaker: " + describeLevelMatch(matches, false) +
+                             "\n7.1.4 bed: " + describeLevelMatch(matches, true) + "\n";
+        if (progress)
+            progress("level", 1, 1);
+    }
+
     {
         w::HrirFileRecord file;
         w::HrirSetRecord set;
@@ -195,17 +230,13 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         for (size_t i = 0; i < grid.pointCount(); ++i)
             for (size_t r = 0; r < grid.rates.size(); ++r)
             {
-                set.hrirs[i].pcms.push_back(stereoPcm(grid.rates[r], grid.irs[r][i]));
+                set.hrirs[i].pcms.push_back(stereoPcm(grid.rates[r], grid.irs[r][i], report.levelDb));
                 set.hrirs[i].itds.emplace_back(grid.rates[r], grid.itds[r][i]);
             }
         file.sets.push_back(std::move(set));
         report.files.push_back(saveAtomically(file, files[0], [](const auto& f, const std::string& p) { w::saveHrirFile(f, p); }));
     }
 
-    // Room parts: every position and the LFE, every orientation, one file per rate.
-    std::vector<SpeakerPosition> positions = embeddedSpeakerPositions();
-    positions.push_back(lfePosition);
-    const size_t lfeIndex = positions.size() - 1;
     const std::vector<int> keys = orientationKeys(options.roomResolution);
     for (size_t r = 0; r < grid.rates.size(); ++r)
     {
@@ -217,7 +248,7 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         std::vector<std::unique_ptr<SpeakerRoom>> rooms(positions.size());
         parallelFor(positions.size(), threads, [&](size_t p) {
             rooms[p] = std::make_unique<SpeakerRoom>(room, grid, r, positions[p].azimuth, positions[p].elevation,
-                                                     0x5eed0000u + 7919u * p);
+                                                     roomSeed(p));
         });
         std::vector<RoomPart> parts(positions.size() * keys.size());
         std::atomic<size_t> done{0};
@@ -241,8 +272,8 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
                 const size_t point = grid.nearestIndex(az, el);
                 const auto key = static_cast<int16_t>(keys[k]);
                 RoomPart& part = parts[p * keys.size() + k];
-                set.directParts.push_back({key, {stereoPcm(rate, grid.irs[r][point])}});
-                set.roomParts.push_back({key, {stereoPcm(rate, part.ir)}});
+                set.directParts.push_back({key, {stereoPcm(rate, grid.irs[r][point], report.levelDb)}});
+                set.roomParts.push_back({key, {stereoPcm(rate, part.ir, report.levelDb)}});
                 set.itds.push_back({key, {{rate, grid.itds[r][point]}}});
                 set.roomPartDelays.push_back({key, {{rate, part.roomPartDelaySamples}}});
                 part = RoomPart{};

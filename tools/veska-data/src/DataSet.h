@@ -33,13 +33,6 @@ const std::vector<SpeakerPosition>& embeddedSpeakerPositions();
 inline constexpr SpeakerPosition lfePosition{0, -30};
 inline constexpr const char* hrirSetName = "Quolt";
 
-// Gain on every impulse response written (HRIRs, direct and room parts, every rate): the
-// diffuse-field equalised HRIRs and the room built on them render a loudspeaker far louder than
-// the engine's stereo down-mix does, so the bypass would jump in loudness. With this gain pink
-// noise on the front-left loudspeaker reaches the two ears with the mean power of the two
-// down-mix outputs, at default settings (ambience 0, flat headphone model).
-inline constexpr double dataSetLevelDb = -25.2;
-
 // Orientation keys of a room grid step: 0, s, 2s, ... written in -179..180.
 std::vector<int> orientationKeys(int resolution);
 
@@ -67,6 +60,12 @@ struct BuildReport
 {
     std::vector<BuiltFile> files;
     double seconds = 0.0;
+    // Gain on every impulse response written (HRIRs, direct and room parts, every rate): the
+    // diffuse-field equalised HRIRs and the room built on them render a loudspeaker far louder
+    // than the engine's stereo down-mix does. The build measures both as listeners hear them
+    // (Level.h) and scales the set so that toggling the bypass keeps the loudness.
+    double levelDb = 0.0;
+    std::string levelReport;  // the measured differences after the gain, one line per case
 };
 
 // The files a build with these options writes, in writing order.

@@ -1,5 +1,7 @@
 #include "tools/veska-data/src/Info.h"
 
+#include "tools/veska-data/src/Level.h"
+
 #include "vellserial/schemas/hpc_generated.h"
 #include "vellserial/schemas/hrir_generated.h"
 #include "vellserial/schemas/pbrir_generated.h"
@@ -204,6 +206,23 @@ int describeDataSet(const std::string& dir, std::ostream& out, std::ostream& err
     for (const auto& [rate, path] : pbrirFiles)
         describe(path, describePbrir);
     describe(fs::path(dir) / "hpc.dat", describeHpc);
+    if (problems == 0)
+    {
+        // The level calibration, measured again from the files.
+        const int rate = pbrirFiles.count(48000) ? 48000 : pbrirFiles.begin()->first;
+        try
+        {
+            const auto matches = measureLevelMatch(bedFromFiles(dir, rate), rate);
+            out << "Level against the stereo down-mix (K-weighted loudness, binaural minus down-mix, " << rate
+                << " Hz):\n  front-left loudspeaker: " << describeLevelMatch(matches, false)
+                << "\n  7.1.4 bed: " << describeLevelMatch(matches, true) << "\n";
+        }
+        catch (const std::exception& e)
+        {
+            err << "level: " << e.what() << "\n";
+            ++problems;
+        }
+    }
     return problems;
 }
 

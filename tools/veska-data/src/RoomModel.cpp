@@ -101,7 +101,10 @@ std::string defaultRoomYaml()
     out << "\n# Omnidirectional share of each loudspeaker's pattern a + (1 - a) cos(angle), per band.\n"
         << "speakerDirectivity: ";
     list(room.speakerDirectivity);
-    out << "\n# Energy absorption coefficient per band.\nabsorption:\n";
+    out << "\n# The loudspeakers' low-end roll-off in the room parts, as a studio monitor's:\n"
+        << "# Butterworth high-pass, corner frequency in Hz, order 1 to 8 (4: 24 dB per octave).\n"
+        << "speakerHighPass:\n  frequency: " << room.speakerHighPassHz << "\n  order: " << room.speakerHighPassOrder
+        << "\n# Energy absorption coefficient per band.\nabsorption:\n";
     for (int s = 0; s < SurfaceCount; ++s)
     {
         out << "  " << surfaceKeys[s] << ": ";
@@ -126,7 +129,7 @@ RoomConfig parseRoomConfig(const std::string& yamlText, const std::string& sourc
     if (root.IsNull())
         return room;
     checkKeys(root, {"room", "listener", "speakerDistance", "imageSourceOrder", "speedOfSound", "bands", "absorption",
-               "speakerDirectivity"},
+               "speakerDirectivity", "speakerHighPass"},
               "the document", source);
     if (auto n = root["room"])
     {
@@ -144,6 +147,18 @@ RoomConfig parseRoomConfig(const std::string& yamlText, const std::string& sourc
     }
     if (auto n = root["speakerDistance"]) room.speakerDistance = number(n, "speakerDistance", source);
     if (auto n = root["speedOfSound"]) room.speedOfSound = number(n, "speedOfSound", source);
+    if (auto n = root["speakerHighPass"])
+    {
+        checkKeys(n, {"frequency", "order"}, "speakerHighPass", source);
+        if (n["frequency"]) room.speakerHighPassHz = number(n["frequency"], "speakerHighPass.frequency", source);
+        if (n["order"])
+        {
+            const double order = number(n["order"], "speakerHighPass.order", source);
+            if (order != std::floor(order))
+                throw RoomConfigException(source + ": \"speakerHighPass.order\" must be a whole number");
+            room.speakerHighPassOrder = static_cast<int>(std::clamp(order, -1.0, 100.0));
+        }
+    }
     if (auto n = root["imageSourceOrder"])
     {
         const double order = number(n, "imageSourceOrder", source);
@@ -194,6 +209,10 @@ void validateRoomConfig(const RoomConfig& room, const std::string& source)
         fail("speedOfSound must lie between 100 and 2000 m/s");
     if (room.imageSourceOrder < 3 || room.imageSourceOrder > 12)
         fail("imageSourceOrder must lie between 3 and 12");
+    if (!std::isfinite(room.speakerHighPassHz) || room.speakerHighPassHz < 10.0 || room.speakerHighPassHz > 200.0)
+        fail("speakerHighPass.frequency must lie between 10 and 200 Hz");
+    if (room.speakerHighPassOrder < 1 || room.speakerHighPassOrder > 8)
+        fail("speakerHighPass.order must lie between 1 and 8");
     if (!finitePositive(room.speakerDistance))
         fail("speakerDistance must be positive");
     if (room.bandsHz.empty() || room.bandsHz.size() > 16)

@@ -50,6 +50,10 @@ struct RoomConfig
     // Loudspeaker directivity per band: the omnidirectional share a of the pattern
     // a + (1 - a) cos(angle off axis); 1 is omnidirectional, 0.5 a cardioid (0.5 .. 1).
     std::vector<double> speakerDirectivity{1.0, 0.95, 0.85, 0.7, 0.6, 0.55, 0.5};
+    // The loudspeakers' low-end roll-off (a studio monitor's): Butterworth high-pass on the room
+    // parts. The direct sound's short responses keep their flat low end.
+    double speakerHighPassHz = 40.0;
+    int speakerHighPassOrder = 4;  // 1 .. 8
 
     double volume() const { return width * length * height; }
     double surfaceArea(RoomSurface s) const;

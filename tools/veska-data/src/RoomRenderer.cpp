@@ -85,6 +85,11 @@ void forEachImage(const RoomConfig& room, double azimuth, double elevation, int 
 
 }  // namespace
 
+double lowestAxialModeHz(const RoomConfig& room)
+{
+    return room.speedOfSound / (2.0 * std::max({room.width, room.length, room.height}));
+}
+
 double diffuseInterauralCoherence(double frequencyHz)
 {
     const double x = 2.0 * std::numbers::pi * frequencyHz * effectiveEarDistance / 343.0;
@@ -200,6 +205,24 @@ SpeakerRoom::SpeakerRoom(const RoomConfig& room_, const HrirGrid& hrirs_, size_t
             }
         }
     }
+
+    // The tail stands for reflections beyond the image sources' order, which lost their lowest
+    // frequencies at every boundary they met.
+    for (auto& tail : lateTail)
+        for (int hit = 0; hit <= room.imageSourceOrder; ++hit)
+            boundaryHighPass(tail);
+    speakerResponse.resize(fftSize / 2 + 1);
+    for (size_t k = 0; k < speakerResponse.size(); ++k)
+        speakerResponse[k] = butterworthHighPass(static_cast<double>(k) * sampleRate / static_cast<double>(fftSize),
+                                                 room.speakerHighPassHz, room.speakerHighPassOrder);
+}
+
+void SpeakerRoom::boundaryHighPass(std::span<double> x) const
+{
+    // Second order: a yielding boundary is a mass on a spring.
+    const double corner = lowestAxialModeHz(room);
+    firstOrderHighPass(x, corner, sampleRate);
+    firstOrderHighPass(x, corner, sampleRate);
 }
 
 double SpeakerRoom::calibration(size_t band, double densityPerSecond, double amplitudeDecay, double directSeconds) const
@@ -225,9 +248,15 @@ double SpeakerRoom::calibration(size_t band, double densityPerSecond, double amp
 RoomPart SpeakerRoom::render(double orientationDegrees) const
 {
     const size_t bands = room.bandsHz.size();
+    // The lowest band is kept per reflection order, for the boundaries' low-frequency loss (it
+    // acts far below that band's upper crossover, so the other bands need no such split).
     std::vector<std::vector<double>> early[2];
-    for (auto& e : early)
-        e.assign(bands, std::vector<double>(fftSize, 0.0));
+    std::vector<std::vector<double>> lowest[2];
+    for (int ear = 0; ear < 2; ++ear)
+    {
+        early[ear].assign(bands, std::vector<double>(fftSize, 0.0));
+        lowest[ear].assign(static_cast<size_t>(room.imageSourceOrder), std::vector<double>(fftSize, 0.0));
+    }
     const double yaw = orientationDegrees / degrees;
     const double cy = std::cos(yaw);
     const double sy = std::sin(yaw);
@@ -250,8 +279,10 @@ RoomPart SpeakerRoom::render(double orientationDegrees) const
         for (size_t b = 0; b < bands; ++b)
         {
             const double g = r.gains[b] * fadeOut;
-            double* left = early[0][b].data() + start;
-            double* right = early[1][b].data() + start;
+            auto& target0 = b == 0 ? lowest[0][static_cast<size_t>(r.order - 1)] : early[0][b];
+            auto& target1 = b == 0 ? lowest[1][static_cast<size_t>(r.order - 1)] : early[1][b];
+            double* left = target0.data() + start;
+            double* right = target1.data() + start;
             const size_t count = std::min(hrir.left.size(), fftSize - static_cast<size_t>(start));
             for (size_t k = 0; k < count; ++k)
             {
@@ -264,6 +295,14 @@ RoomPart SpeakerRoom::render(double orientationDegrees) const
     part.roomPartDelaySamples = delaySamples;
     for (int ear = 0; ear < 2; ++ear)
     {
+        // Horner's scheme: a reflection of order k passes the boundary high-pass k times.
+        auto& low = early[ear][0];
+        for (size_t k = lowest[ear].size(); k-- > 0;)
+        {
+            for (size_t n = 0; n < fftSize; ++n)
+                low[n] += lowest[ear][k][n];
+            boundaryHighPass(low);
+        }
         std::vector<Complex> sum(fftSize / 2 + 1, Complex(0.0, 0.0));
         for (size_t b = 0; b < bands; ++b)
         {
@@ -275,6 +314,13 @@ RoomPart SpeakerRoom::render(double orientationDegrees) const
         signal.resize(partLength);
         for (size_t n = 0; n < partLength; ++n)
             signal[n] += lateTail[ear][n];
+        // The loudspeaker's roll-off, on the part as stored: applied before the cut to the
+        // part's length, the band filters' pre-ringing cut off with it would leave a DC offset.
+        auto spectrum = forwardFft(signal, fftSize);
+        for (size_t k = 0; k < spectrum.size(); ++k)
+            spectrum[k] *= speakerResponse[k];
+        signal = inverseFft(spectrum, fftSize);
+        signal.resize(partLength);
         fadeOutTail(signal, static_cast<size_t>(endFadeSeconds * sampleRate));
         auto& out = ear == 0 ? part.ir.left : part.ir.right;
         out.assign(signal.begin(), signal.end());

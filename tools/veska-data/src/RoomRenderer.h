@@ -6,17 +6,21 @@
 // Early part: image sources of the shoebox up to the configured order, each reflection through
 // the HRIR of its arrival direction relative to the turned head, with the band-wise product of
 // the surfaces' reflection factors and 1/r spreading (the direct sound has gain 1 at the
-// loudspeaker distance). Late part: decaying binaural noise per band at the Eyring reverberation
+// loudspeaker distance), and the boundaries' low-frequency loss (lowestAxialModeHz). Late part: decaying binaural noise per band at the Eyring reverberation
 // time, with the interaural coherence of a diffuse field at the ears, at the statistical energy
 // density of the image-source field (a directional loudspeaker feeds it with the mean square of
 // its pattern), matched to the image sources' energy just before the power-complementary join at
-// the mixing time so that there is no energy step. The direct sound is not part of the room part.
+// the mixing time so that there is no energy step. Everything passes the loudspeaker's low-end
+// roll-off (RoomConfig::speakerHighPassHz), so a room part holds no DC. The direct sound is not
+// part of the room part.
 
 #include "tools/veska-data/src/HrirBuilder.h"
 #include "tools/veska-data/src/RoomModel.h"
+#include "tools/veska-data/src/Spectrum.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quolt::veskadata
@@ -66,6 +70,9 @@ private:
     // Factor on the tail's energy so that it continues the image sources' energy at the join.
     double calibration(size_t band, double densityPerSecond, double amplitudeDecay, double directSeconds) const;
 
+    // One boundary hit's loss of the lowest frequencies, in place (causal).
+    void boundaryHighPass(std::span<double> x) const;
+
     const RoomConfig& room;
     const HrirGrid& hrirs;
     size_t rateIndex;
@@ -77,7 +84,14 @@ private:
     size_t fftSize = 0;
     std::vector<std::vector<double>> weights;  // band weights of the early part, per FFT bin
     std::vector<double> lateTail[2];
+    std::vector<Complex> speakerResponse;  // the loudspeaker's low-end roll-off, per FFT bin
 };
+
+// Frequency of the room's lowest axial mode: c / (2 x its longest dimension). Below it the
+// image sources of a rigid sealed box add up in phase (a pressure chamber, some 20 dB above the
+// audible band at 0 Hz); a real room's walls, doors and windows yield and leak there instead, so
+// every boundary hit passes a second-order high-pass at this frequency.
+double lowestAxialModeHz(const RoomConfig& room);
 
 // Length in seconds the room parts need: the slowest band's reverberation time, capped.
 double roomPartSeconds(const RoomConfig& room, double maxSeconds = 0.372);

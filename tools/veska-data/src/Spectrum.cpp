@@ -181,6 +181,35 @@ double onsetSample(std::span<const double> x, double thresholdRatio)
     return 0.0;
 }
 
+Complex butterworthHighPass(double frequencyHz, double cornerHz, int order)
+{
+    const Complex s(0.0, frequencyHz / cornerHz);
+    Complex h(1.0, 0.0);
+    // Poles on the left half of the unit circle, at angles pi (2k + 1 + order) / (2 order).
+    for (int k = 0; k < order; ++k)
+    {
+        const Complex pole = std::polar(1.0, std::numbers::pi * (2.0 * k + 1.0 + order) / (2.0 * order));
+        h *= s / (s - pole);
+    }
+    return h;
+}
+
+void firstOrderHighPass(std::span<double> x, double cornerHz, double sampleRate)
+{
+    const double k = std::tan(std::numbers::pi * cornerHz / sampleRate);
+    const double b = 1.0 / (1.0 + k);
+    const double a = (1.0 - k) / (1.0 + k);
+    double previousIn = 0.0;
+    double previousOut = 0.0;
+    for (double& v : x)
+    {
+        const double out = b * (v - previousIn) + a * previousOut;
+        previousIn = v;
+        previousOut = out;
+        v = out;
+    }
+}
+
 std::vector<std::vector<double>> bandWeights(std::span<const double> centresHz, size_t n,
                                              double sampleRate)
 {

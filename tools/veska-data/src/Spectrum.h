@@ -38,6 +38,12 @@ void fadeOutTail(std::span<double> x, size_t fadeLength);
 // peak. 0 for silence.
 double onsetSample(std::span<const double> x, double thresholdRatio);
 
+// Response at frequencyHz of an analog Butterworth high-pass of the given order (0: none, 1.0).
+Complex butterworthHighPass(double frequencyHz, double cornerHz, int order);
+
+// First-order high-pass (bilinear transform of s / (s + w)) over x in place, from a cleared state.
+void firstOrderHighPass(std::span<double> x, double cornerHz, double sampleRate);
+
 // Band split for offline filtering: weights[b][k] for bins k of an n-point transform at
 // sampleRate, one band per centre frequency (octave bands), smooth raised-cosine crossovers on
 // a log-frequency axis halfway between neighbouring centres; the first band extends to 0 Hz and

@@ -4,6 +4,7 @@
 #include "tools/veska-data/src/DataSet.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/Info.h"
+#include "tools/veska-data/src/Level.h"
 #include "tools/veska-data/src/RoomModel.h"
 #include "tools/veska-data/src/RoomRenderer.h"
 #include "tools/veska-data/src/Sofa.h"
@@ -110,7 +111,7 @@ TEST_F(SmallDataSet, HrirGridIsCompleteWithEqualLengths)
                 length = ir.sampleCount;
             EXPECT_EQ(ir.sampleCount, length);
             EXPECT_GT(energy(ir.left, ir.sampleCount) + energy(ir.right, ir.sampleCount),
-                      0.01 * std::pow(10.0, dataSetLevelDb / 10.0))
+                      0.01 * std::pow(10.0, report.levelDb / 10.0))
                 << az << "/" << el;
         }
     EXPECT_LE(length, static_cast<uint64_t>(0.072 * rate));
@@ -167,7 +168,7 @@ TEST_F(SmallDataSet, DirectionAveragedResponseIsFlat)
         const size_t lo = static_cast<size_t>(f * std::pow(2.0, -1.0 / 6.0) * n / rate);
         const size_t hi = static_cast<size_t>(f * std::pow(2.0, 1.0 / 6.0) * n / rate) + 1;
         const double band = std::accumulate(power.begin() + lo, power.begin() + hi, 0.0) / static_cast<double>(hi - lo) / total;
-        EXPECT_NEAR(10.0 * std::log10(band), dataSetLevelDb, 3.0) << f << " Hz";
+        EXPECT_NEAR(10.0 * std::log10(band), report.levelDb, 3.0) << f << " Hz";
     }
 }
 
@@ -264,6 +265,85 @@ double bandReverbTime(const std::vector<double>& ir, double centreHz)
     return -60.0 / slope;
 }
 
+// Mean power density of a spectrum (n-point transform at the test rate) between two frequencies.
+double bandPowerDb(const std::vector<Complex>& spectrum, size_t n, double fromHz, double toHz)
+{
+    const auto lo = static_cast<size_t>(std::ceil(fromHz * n / rate));
+    const auto hi = std::max(lo, static_cast<size_t>(std::floor(toHz * n / rate)));
+    double sum = 0.0;
+    for (size_t k = lo; k <= hi; ++k)
+        sum += std::norm(spectrum[k]);
+    return 10.0 * std::log10(sum / static_cast<double>(hi - lo + 1));
+}
+
+TEST_F(SmallDataSet, RoomPartsHoldNoDcAndNoInfrasound)
+{
+    // A real loudspeaker in a real room: the band below 20 Hz lies far below the audible band,
+    // in every room part of every loudspeaker, orientation and ear.
+    BundlePtr bundle(px_available_pbrir_bundle_create(file("48000_pbrir.dat").c_str(), rate));
+    ASSERT_EQ(bundle->result, DatFileLoadResult::Ok);
+    const size_t n = 1 << 17;
+    double least = 1e9;
+    auto check = [&](const PbrirIr& part, const std::string& what) {
+        ASSERT_EQ(part.result, DatFileLoadResult::Ok) << what;
+        for (int ear = 0; ear < 2; ++ear)
+        {
+            const auto spectrum = forwardFft(std::vector<double>(part.channels[ear], part.channels[ear] + part.sampleCount), n);
+            const double margin = bandPowerDb(spectrum, n, 200.0, 4000.0) - bandPowerDb(spectrum, n, 0.0, 20.0);
+            EXPECT_GE(margin, 30.0) << what << " ear " << ear;
+            least = std::min(least, margin);
+        }
+    };
+    for (int key : orientationKeys(roomStep))
+    {
+        for (const auto& p : embeddedSpeakerPositions())
+        {
+            const PbrirSpeaker speaker{p.azimuth, p.elevation};
+            check(px_pbrir_create_from_position(bundle->pbrir, &speaker, PbrirPartType::Room, key),
+                  std::to_string(p.azimuth) + "/" + std::to_string(p.elevation) + " @" + std::to_string(key));
+        }
+        check(px_pbrir_create_from_id(bundle->pbrir, bundle->lfeId, PbrirPartType::Room, key), "LFE @" + std::to_string(key));
+    }
+    std::printf("0-20 Hz at least %.1f dB below 200 Hz-4 kHz\n", least);
+}
+
+TEST_F(SmallDataSet, FrontLeftRenderingIsFlatAndAtTheDownMixLevel)
+{
+    // Direct response plus the delayed room part, both ears' power, in octave bands from 45 Hz
+    // to 16 kHz: within the direction average's tolerance of their mean, and that mean near the
+    // down-mix's level for the same loudspeaker (0.435 on the left output). Third octaves would
+    // resolve the pinna notch of this one direction near 8 kHz.
+    const auto bed = bedFromFiles(file(""), rate);
+    ASSERT_EQ(bed.front().position.azimuth, -30);
+    const LoudspeakerIrs& front = bed.front();
+    const size_t n = 1 << 16;
+    std::vector<double> power(n / 2 + 1, 0.0);
+    for (int ear = 0; ear < 2; ++ear)
+    {
+        const auto& direct = ear == 0 ? front.direct.left : front.direct.right;
+        const auto& room = ear == 0 ? front.room.left : front.room.right;
+        std::vector<double> ir(room.size() + static_cast<size_t>(front.roomDelaySamples), 0.0);
+        for (size_t i = 0; i < direct.size(); ++i)
+            ir[i] += direct[i];
+        for (size_t i = 0; i < room.size(); ++i)
+            ir[i + static_cast<size_t>(front.roomDelaySamples)] += room[i];
+        const auto spectrum = forwardFft(ir, n);
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] += std::norm(spectrum[k]);
+    }
+    std::vector<double> bands;
+    for (double f = 63.0; f < 16000.0; f *= 2.0)
+    {
+        const auto lo = static_cast<size_t>(std::max(45.0, f / std::sqrt(2.0)) * n / rate);
+        const auto hi = static_cast<size_t>(std::min(16000.0, f * std::sqrt(2.0)) * n / rate);
+        bands.push_back(10.0 * std::log10(std::accumulate(power.begin() + lo, power.begin() + hi, 0.0) / static_cast<double>(hi - lo)));
+    }
+    const double mean = std::accumulate(bands.begin(), bands.end(), 0.0) / static_cast<double>(bands.size());
+    for (size_t b = 0; b < bands.size(); ++b)
+        EXPECT_NEAR(bands[b], mean, 3.0) << 63.0 * std::pow(2.0, b) << " Hz";
+    EXPECT_NEAR(mean, 20.0 * std::log10(0.435), 3.0);
+}
+
 TEST_F(SmallDataSet, RoomDecayMatchesTheRoomsReverberationTime)
 {
     BundlePtr bundle(px_available_pbrir_bundle_create(file("48000_pbrir.dat").c_str(), rate));
@@ -351,7 +431,8 @@ TEST_F(SmallDataSet, InfoListsTheDataSetAndNamesDamagedFiles)
     EXPECT_EQ(describeDataSet((dir / "data").string(), out, err), 0) << err.str();
     for (const char* expected : {"set 1 \"Quolt\": grid 15 deg, 13 rows x 25 points = 325 directions", "48000 Hz",
                                  "loudspeakers (15)", "plus LFE", "orientations (4): 0 90 180 -90",
-                                 "\"Flat (no correction)\"", "\"Test Phones\"", "version 1.0.0"})
+                                 "\"Flat (no correction)\"", "\"Test Phones\"", "version 1.0.0",
+                                 "Level against the stereo down-mix", "front-left loudspeaker: pink noise ", "7.1.4 bed: "})
         EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "\n" << out.str();
 
     const fs::path damaged = dir / "damaged";

@@ -42,6 +42,8 @@ TEST(RoomConfig, BuiltInYamlReadsBackAsTheBuiltInRoom)
     EXPECT_EQ(parsed.bandsHz, room.bandsHz);
     EXPECT_EQ(parsed.absorption, room.absorption);
     EXPECT_EQ(parsed.speakerDirectivity, room.speakerDirectivity);
+    EXPECT_EQ(parsed.speakerHighPassHz, room.speakerHighPassHz);
+    EXPECT_EQ(parsed.speakerHighPassOrder, room.speakerHighPassOrder);
     EXPECT_EQ(parseRoomConfig("", "empty").width, room.width);
 }
 
@@ -52,6 +54,9 @@ TEST(RoomConfig, PartialDescriptionOverridesOnlyItsKeys)
     EXPECT_EQ(room.length, defaultRoomConfig().length);
     EXPECT_EQ(room.absorption[LeftWall][0], 0.3);
     EXPECT_EQ(room.absorption[Floor][0], 0.1);
+    const RoomConfig sealed = parseRoomConfig("speakerHighPass: {frequency: 60, order: 2}\n", "t");
+    EXPECT_EQ(sealed.speakerHighPassHz, 60.0);
+    EXPECT_EQ(sealed.speakerHighPassOrder, 2);
 }
 
 TEST(RoomConfig, BadDescriptionsAreRejectedWithTheReason)
@@ -75,6 +80,10 @@ TEST(RoomConfig, BadDescriptionsAreRejectedWithTheReason)
         {"absorption: 3", "\"absorption\" must be a map"},
         {"speakerDirectivity: [1, 1, 1, 1, 1, 1, 0.2]", "speakerDirectivity values must lie in [0.5, 1]"},
         {"speakerDirectivity: [1, 1]", "speakerDirectivity needs one value per band"},
+        {"speakerHighPass: {frequency: 5}", "speakerHighPass.frequency must lie between 10 and 200 Hz"},
+        {"speakerHighPass: {order: 0}", "speakerHighPass.order must lie between 1 and 8"},
+        {"speakerHighPass: {order: 2.5}", "whole number"},
+        {"speakerHighPass: {slope: 24}", "unknown key \"slope\""},
     };
     for (const auto& c : cases)
     {

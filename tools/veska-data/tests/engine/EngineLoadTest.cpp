@@ -1,11 +1,13 @@
 // A built data set loads in the engine for every embedded speaker setup, and the rendering it
 // gives follows the physics: a loudspeaker on the left is louder and earlier in the left ear.
-// Its level matches the stereo down-mix, so switching to the down-mix keeps the loudness.
+// Its loudness matches the stereo down-mix's, so switching to the down-mix keeps it.
 
 #include "engine/Engine.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
+#include "pexa/loudness/Loudness.h"
 #include "tools/veska-data/src/DataSet.h"
+#include "tools/veska-data/src/Level.h"
 #include "tools/veska-data/src/Sofa.h"
 #include "vellserial/path/Path.h"
 
@@ -14,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <unistd.h>
 
 namespace quolt::veskadata
@@ -42,13 +43,15 @@ protected:
         options.hrirResolution = 15;
         options.roomResolution = 90;
         options.threads = 2;
-        buildDataSet(options);
+        levelDb = buildDataSet(options).levelDb;
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
     static fs::path dir;
+    static double levelDb;
 };
 
 fs::path EngineLoad::dir;
+double EngineLoad::levelDb = 0.0;
 
 // Left and right output of an impulse on channel `input`, over `blocks` blocks.
 std::pair<std::vector<float>, std::vector<float>> impulseResponse(engine::IEngine& e, size_t channels, size_t input,
@@ -97,83 +100,93 @@ TEST_F(EngineLoad, EverySetupLoadsAndRendersTheLeftLoudspeakerOnTheLeft)
         EXPECT_GT(energy(left, 0, directEnd), 2.0 * energy(right, 0, directEnd)) << setup.name;
         // The room follows: energy well after the direct sound, in both ears.
         const size_t roomStart = block + static_cast<size_t>(0.05 * rate);
-        const double least = 1e-4 * std::pow(10.0, dataSetLevelDb / 10.0);
+        const double least = 1e-4 * std::pow(10.0, levelDb / 10.0);
         EXPECT_GT(energy(left, roomStart, left.size()), least) << setup.name;
         EXPECT_GT(energy(right, roomStart, right.size()), least) << setup.name;
     }
 }
 
-// Pink noise (Kellet's filter over seeded white noise), so every run renders the same signal.
-std::vector<float> pinkNoise(size_t count)
+// The engine's output for one feed per loudspeaker (an empty feed is silent), from the first
+// sample on: the engine's latency delays both renderings alike.
+std::pair<std::vector<float>, std::vector<float>> renderFeeds(engine::IEngine& e, const std::vector<std::vector<float>>& feeds)
 {
-    std::mt19937 random(1234);
-    std::normal_distribution<double> white(0.0, 0.1);
-    double b[7]{};
-    std::vector<float> out(count);
-    for (auto& x : out)
-    {
-        const double w = white(random);
-        b[0] = 0.99886 * b[0] + w * 0.0555179;
-        b[1] = 0.99332 * b[1] + w * 0.0750759;
-        b[2] = 0.96900 * b[2] + w * 0.1538520;
-        b[3] = 0.86650 * b[3] + w * 0.3104856;
-        b[4] = 0.55000 * b[4] + w * 0.5329522;
-        b[5] = -0.7616 * b[5] - w * 0.0168980;
-        x = static_cast<float>(b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362);
-        b[6] = w * 0.115926;
-    }
-    return out;
-}
-
-// Mean power of the two outputs for `signal` on channel `input`, after the first `settle` samples
-// (engine latency, room build-up, the down-mix cross-fade).
-double meanOutputPower(engine::IEngine& e, size_t channels, size_t input, const std::vector<float>& signal,
-                       size_t settle)
-{
-    std::vector<std::vector<float>> buffers(channels, std::vector<float>(block));
+    size_t length = 0;
+    for (const auto& f : feeds)
+        length = std::max(length, f.size());
+    std::vector<std::vector<float>> buffers(feeds.size(), std::vector<float>(block));
     std::vector<float*> pointers;
     for (auto& b : buffers)
         pointers.push_back(b.data());
-    double sum = 0.0;
-    size_t counted = 0;
-    for (size_t start = 0; start + block <= signal.size(); start += block)
+    std::vector<float> left, right;
+    for (size_t start = 0; start + block <= length; start += block)
     {
-        for (auto& b : buffers)
-            std::fill(b.begin(), b.end(), 0.0f);
-        std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), block, buffers[input].begin());
+        for (size_t c = 0; c < feeds.size(); ++c)
+        {
+            std::fill(buffers[c].begin(), buffers[c].end(), 0.0f);
+            if (!feeds[c].empty())
+                std::copy_n(feeds[c].begin() + static_cast<std::ptrdiff_t>(start), block, buffers[c].begin());
+        }
         e.process(pointers.data(), block, false);
-        if (start < settle)
-            continue;
-        for (size_t i = 0; i < block; ++i)
-            sum += 0.5 * (double(buffers[0][i]) * buffers[0][i] + double(buffers[1][i]) * buffers[1][i]);
-        counted += block;
+        left.insert(left.end(), buffers[0].begin(), buffers[0].end());
+        right.insert(right.end(), buffers[1].begin(), buffers[1].end());
     }
-    return sum / static_cast<double>(counted);
+    return {left, right};
 }
 
-TEST_F(EngineLoad, FrontLeftLoudspeakerIsAsLoudAsInTheDownMixAtEveryRate)
+// Binaural rendering minus down-mix, in K-weighted loudness, for the feeds.
+double loudnessDifferenceLu(const mirova::core::Path& path, int r, const std::vector<engine::Speaker>& speakers,
+                            const std::vector<std::vector<float>>& feeds)
 {
+    double lufs[2]{};
+    for (bool downMix : {false, true})
+    {
+        auto e = engine::createEngine(r, block, path, speakers, "Flat (no correction)");
+        if (!e)
+            return 1e9;
+        e->setItuDownMixEnabled(downMix);
+        const auto [left, right] = renderFeeds(*e, feeds);
+        lufs[downMix] = pexa::integratedLoudness({left, right}, r);
+    }
+    return lufs[0] - lufs[1];
+}
+
+TEST_F(EngineLoad, BypassKeepsTheLoudnessOfOrdinaryProgramme)
+{
+    // Speech, pink noise and music on the front-left loudspeaker and on every loudspeaker of the
+    // 7.1.4 bed (independent programmes, the LFE silent), through the engine both ways: the
+    // engine keeps what the build's calibration measured on the same programmes.
     const mirova::core::Path path(dir.string());
     const auto setups = engine::parseSpeakerSetups(std::string(mirova::resources::speaker_setups_yml));
     const auto& setup = setups.back();
     ASSERT_EQ(setup.speakers.size(), 12u);
     ASSERT_EQ(setup.speakers[0].azimuth, -30);
-    for (int r : {44100, rate, 96000})
-    {
-        const auto noise = pinkNoise(static_cast<size_t>(3 * r));
-        const auto settle = static_cast<size_t>(r / 2);
-        double power[2]{};
-        for (bool downMix : {false, true})
+    for (Programme programme : programmes)
+        for (bool bed : {false, true})
         {
-            auto e = engine::createEngine(r, block, path, setup.speakers, "Flat (no correction)");
-            ASSERT_TRUE(e) << r;
-            e->setItuDownMixEnabled(downMix);
-            power[downMix] = meanOutputPower(*e, setup.speakers.size(), 0, noise, settle);
+            std::vector<std::vector<float>> feeds(setup.speakers.size());
+            size_t loudspeaker = 0;
+            for (size_t c = 0; c < (bed ? feeds.size() : 1); ++c)
+                if (!setup.speakers[c].isLfe)
+                    feeds[c] = programmeFeed(programme, loudspeaker++, rate);
+            const double difference = loudnessDifferenceLu(path, rate, setup.speakers, feeds);
+            EXPECT_NEAR(difference, 0.0, 1.5) << programmeName(programme) << (bed ? " on the bed" : " front left");
+            std::printf("%s, %s: binaural %+.2f LU against the down-mix\n", programmeName(programme),
+                        bed ? "7.1.4 bed" : "front left", difference);
         }
-        ASSERT_GT(power[1], 0.0) << r;
-        const double differenceDb = 10.0 * std::log10(power[0] / power[1]);
-        EXPECT_NEAR(differenceDb, 0.0, 1.5) << r << " Hz";
-        std::printf("%d Hz: binaural %+.2f dB against the down-mix\n", r, differenceDb);
+}
+
+TEST_F(EngineLoad, FrontLeftPinkNoiseKeepsItsLoudnessAtEveryRate)
+{
+    const mirova::core::Path path(dir.string());
+    const auto setups = engine::parseSpeakerSetups(std::string(mirova::resources::speaker_setups_yml));
+    const auto& setup = setups.back();
+    for (int r : {44100, 96000})
+    {
+        std::vector<std::vector<float>> feeds(setup.speakers.size());
+        feeds[0] = programmeFeed(Programme::PinkNoise, 0, r);
+        const double difference = loudnessDifferenceLu(path, r, setup.speakers, feeds);
+        EXPECT_NEAR(difference, 0.0, 1.5) << r << " Hz";
+        std::printf("%d Hz: pink noise front left %+.2f LU against the down-mix\n", r, difference);
     }
 }
 
