@@ -14,9 +14,18 @@ PACKAGES=(
   libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev
   libzita-convolver-dev
   espeak-ng sox liblo-tools
+  fonts-lato
   clang libclang-rt-14-dev
   qemu-user
+  python3 librsvg2-bin libxml2-utils
 )
+
+# npm fetches the pinned open-licence fonts that Debian lacks (see cmake/VeskaFonts.cmake). A
+# machine may already have Node.js with npm from elsewhere; Debian's packages are only added when
+# the command is missing.
+if ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
