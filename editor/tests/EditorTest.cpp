@@ -1,0 +1,90 @@
+#include "editor/Editor.h"
+#include "editor/tests/MessageLoop.h"
+#include "plugin/Processor.h"
+
+#include <gtest/gtest.h>
+
+using namespace quolt::mirova;
+
+namespace {
+
+float plain(Processor& processor, const char* id)
+{
+    auto* parameter = processor.getAudioProcessorValueTreeState().getParameter(id);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+// The first widget of that record name and class under root, depth first.
+template <typename Widget>
+Widget* findWidget(juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren()) {
+        if (auto* found = dynamic_cast<Widget*>(child); found != nullptr && child->getName() == name) {
+            return found;
+        }
+        if (auto* found = findWidget<Widget>(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Widget>
+Widget& widget(juce::Component& root, const juce::String& name)
+{
+    if (auto* found = findWidget<Widget>(root, name)) {
+        return *found;
+    }
+    throw std::bad_cast();
+}
+
+struct EditorFixture : testing::Test {
+    EditorFixture() { processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f); }
+    Processor processor;
+};
+
+} // namespace
+
+TEST_F(EditorFixture, OpensAtTheCanvasSizeAndFollowsTheScalePreference)
+{
+    Editor editor(processor, processor);
+    EXPECT_EQ(editor.getWidth(), 888);
+    EXPECT_EQ(editor.getHeight(), 528);
+    EXPECT_EQ(editor.getCorner().getBounds(), juce::Rectangle<int>(878, 518, 10, 10));
+
+    // A resize (the grip or the host) becomes the preference; the content and the grip follow it.
+    editor.setBounds(0, 0, 1332, 792);
+    EXPECT_FLOAT_EQ(processor.getPersistentPropertySet().getScaleFactorValue().get(), 1.5f);
+    EXPECT_EQ(editor.getMainComponent().getTransform(), juce::AffineTransform::scale(1.5f));
+    EXPECT_EQ(editor.getCorner().getBounds(), juce::Rectangle<int>(1317, 777, 15, 15));
+}
+
+TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
+{
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+
+    widget<juce::Button>(main, "ch1SoloTextToggle").triggerClick();
+    widget<juce::Button>(main, "ch2MuteTextToggle").triggerClick();
+    test::dispatchMessages();
+    EXPECT_EQ(plain(processor, "channel_1_state"), 1.0f);
+    EXPECT_EQ(plain(processor, "channel_2_state"), 2.0f);
+
+    auto& gain = widget<juce::Slider>(main, "masterGainKnob");
+    gain.setValue(-6.0, juce::sendNotificationSync);
+    EXPECT_NEAR(plain(processor, "master_gain"), -6.0f, 0.05f);
+
+    widget<juce::Button>(main, "bypassTextToggle").triggerClick();
+    test::dispatchMessages();
+    EXPECT_EQ(plain(processor, "bypass_downmix"), 1.0f);
+    EXPECT_TRUE(widget<juce::Button>(main, "bypassPowerToggle").getToggleState());
+}
+
+TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
+{
+    for (int i = 0; i < 20; ++i) {
+        Editor editor(processor, processor);
+        test::dispatchMessages(2);
+    }
+    SUCCEED();
+}
