@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 #include "editor/tests/MessageLoop.h"
 #include "plugin/Processor.h"
+#include "vellUI/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,26 @@ TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
     EXPECT_EQ(plain(processor, "channel_1_state"), 1.0f);
     EXPECT_EQ(plain(processor, "channel_2_state"), 2.0f);
 
-    auto& gain = widget<juce::Slider>(main, "masterGainKnob");
-    gain.setValue(-6.0, juce::sendNotificationSync);
-    EXPECT_NEAR(plain(processor, "master_gain"), -6.0f, 0.05f);
+    const struct {
+        const char* widget;
+        const char* parameter;
+        double value;
+    } sliders[]{{"masterGainKnob", "master_gain", -6.0},
+                {"ambienceSlider", "ambience", 30.0},
+                {"main_ambienceValueField", "ambience", 40.0},
+                {"hpcLowshelfKnob", "hpc_ls", 2.0},
+                {"hpcHighshelfKnob", "hpc_hs", -3.0}};
+    for (const auto& c : sliders) {
+        widget<juce::Slider>(main, c.widget).setValue(c.value, juce::sendNotificationSync);
+        EXPECT_NEAR(plain(processor, c.parameter), c.value, 0.05) << c.widget;
+    }
+
+    for (const auto& [menu, parameter] : {std::pair{"setupDropDownMenu", "setup"}, {"hpcProfileDropDownMenu", "hpc_model"}}) {
+        auto& combo = widget<juce::ComboBox>(main, menu);
+        ASSERT_GT(combo.getNumItems(), 1) << menu;
+        combo.setSelectedItemIndex(1, juce::sendNotificationSync);
+        EXPECT_EQ(plain(processor, parameter), 1.0f) << menu;
+    }
 
     widget<juce::Button>(main, "bypassTextToggle").triggerClick();
     test::dispatchMessages();
@@ -87,4 +105,37 @@ TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
         test::dispatchMessages(2);
     }
     SUCCEED();
+}
+
+TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)
+{
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+    auto& left = widget<quolt::vellUI::Meter>(main, "outputLeftMeter");
+    auto& channel1 = widget<quolt::vellUI::Meter>(main, "ch1Meter");
+    for (int i = 0; i < 4; ++i) {
+        main.getPinger().tick();
+    }
+    EXPECT_EQ(left.getIndicator(), 0.0f);
+
+    processor.prepareToPlay(48000.0, 512);
+    ASSERT_NE(processor.getAnalyzer(), nullptr);
+    juce::AudioBuffer<float> buffer(processor.getTotalNumInputChannels(), 512);
+    juce::Random random(1);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block) {
+        for (int c = 0; c < buffer.getNumChannels(); ++c) {
+            for (int s = 0; s < buffer.getNumSamples(); ++s) {
+                buffer.setSample(c, s, random.nextFloat() * 0.5f - 0.25f);
+            }
+        }
+        processor.processBlock(buffer, midi);
+    }
+    for (int i = 0; i < 4; ++i) {
+        main.getPinger().tick();
+    }
+    // Peaks of about -2 dB out and -12 dB in.
+    EXPECT_GT(left.getIndicator(), 0.7f);
+    EXPECT_GT(channel1.getIndicator(), 0.5f);
+    processor.releaseResources();
 }

@@ -1,3 +1,5 @@
+#include "tests/processor/TestData.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -5,8 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-// The widgets need JUCE's message manager. Preferences and data go to a fresh folder of this run, so
-// the machine's own stay out of the tests.
+// The widgets need JUCE's message manager. Preferences and a small data set go to fresh folders of
+// this run, so the machine's own stay out of the tests.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -14,9 +16,10 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder / "config");
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("VESKA_DATA_DIR", (folder / "data").c_str(), 1);
     int result = 0;
     {
+        const quolt::mirova::test::TestData data({48000});
+        setenv("VESKA_DATA_DIR", data.directory().c_str(), 1);
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
