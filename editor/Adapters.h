@@ -280,14 +280,20 @@ private:
     core::ListenerList<Listener> listeners;
 };
 
+// Positions equal to the shown ones are not passed on, so a resting meter is not repainted.
 class Meter final : public core::IMeter {
 public:
     explicit Meter(vellUI::Meter& meter_) : meter(meter_) {}
     float getBar() const override { return meter.getBar(); }
-    void setBar(float value) override { meter.setBar(value); }
+    void setBar(float value) override { setBarAndIndicator(value, meter.getIndicator()); }
     float getIndicator() const override { return meter.getIndicator(); }
-    void setIndicator(float value) override { meter.setIndicator(value); }
-    void setBarAndIndicator(float bar, float indicator) override { meter.setBarAndIndicator(bar, indicator); }
+    void setIndicator(float value) override { setBarAndIndicator(meter.getBar(), value); }
+    void setBarAndIndicator(float bar, float indicator) override
+    {
+        if (bar != meter.getBar() || indicator != meter.getIndicator()) {
+            meter.setBarAndIndicator(bar, indicator);
+        }
+    }
     void showWarningColor(bool warning) override { meter.showWarningColor(warning); }
 
 private:
