@@ -1,5 +1,6 @@
 #include "editor/MainComponent.h"
 
+#include "core/MessageThreadRelay.h"
 #include "editor/Adapters.h"
 #include "plugin/ParameterAdapters.h"
 #include "vellUI/ComponentFactory.h"
@@ -140,6 +141,8 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
 
     buildOutputSection();
 
+    buildHeadTracking();
+
     auto& versionLabel = findAs<juce::Label>("versionLabel");
     versionLabel.setText(JucePlugin_VersionString, juce::dontSendNotification);
     versionLabel.setVisible(false);
@@ -163,6 +166,8 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
         std::make_unique<View>(*mainSpeakerView), std::make_unique<View>(*roomSpeakerView),
         processor.getPersistentPropertySet().getRoomViewEnabledValue()));
 
+    // Values changed on other threads reach the presenters when the relay polls, on each ping.
+    pinger.first().addListener(&factory.getMessageThreadRelay());
     pinger.start(meterPeriodMs);
 }
 
@@ -213,6 +218,33 @@ void MainComponent::buildChannelStrips()
     presenters.push_back(factory.createChannelStripPresenter(std::move(strips), std::move(labels), makeSetupValue(),
                                                             processor.getSpeakerSetups(),
                                                             processor.getInputChannelCountValue()));
+}
+
+void MainComponent::buildHeadTracking()
+{
+    auto& tracking = processor.getHeadTracking();
+    auto& connectionState = tracking.getConnectionStateValue();
+
+    auto& portField = findAs<juce::TextEditor>("headtrackingPortTextField");
+    portField.setInputRestrictions(core::Constants::HeadTracking::maximumPortLength,
+                                   core::Constants::HeadTracking::allowedCharacters);
+    presenters.push_back(factory.createHeadTrackingPortPresenter(std::make_unique<TextEditor>(portField),
+                                                                connectionState, tracking.getOscReceiver()));
+    presenters.push_back(factory.createHeadTrackingConnectionStatePresenter(
+        std::make_unique<TernaryLight>(findAs<vellUI::TernaryLight>("oscStatusTernaryLight")), connectionState));
+
+    auto& manualKnob = findAs<juce::Slider>("manualHeadtrackingKnob");
+    auto& trackedKnob = findAs<juce::Slider>("oscHeadtrackingKnob");
+    const auto yawRange = parameters.getParameter("yaw")->getNormalisableRange();
+    manualKnob.setRange(yawRange.start, yawRange.end, 1.0);
+    sliderAttachments.push_back(
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameters, "yaw", manualKnob));
+    trackedKnob.setRange(yawRange.start, yawRange.end, 1.0);
+    trackedKnob.setInterceptsMouseClicks(false, false);
+    presenters.push_back(factory.createHeadTrackingKnobVisibilityPresenter(
+        std::make_unique<Slider>(manualKnob), std::make_unique<Slider>(trackedKnob), connectionState));
+    presenters.push_back(
+        factory.createHeadTrackingOscKnobPresenter(std::make_unique<Slider>(trackedKnob), tracking.getHeadRotationValue()));
 }
 
 void MainComponent::buildOutputSection()
@@ -311,6 +343,7 @@ void MainComponent::buildSpeakerSelector(const std::vector<vellUI::core::Compone
 MainComponent::~MainComponent()
 {
     pinger.stop();
+    pinger.first().removeListener(&factory.getMessageThreadRelay());
     presenters.clear();
     synchronizers.clear();
 }

@@ -68,6 +68,7 @@ private:
     core::ChannelStateValues makeChannelStateValues();
     core::IChoiceValue<unsigned long>& makeSetupValue();
     void buildChannelStrips();
+    void buildHeadTracking();
     void buildOutputSection();
     void buildSpeakerSelector(const std::vector<vellUI::core::ComponentPropertySet>& mainRecords,
                               const std::vector<vellUI::core::ComponentPropertySet>& roomRecords, core::Size canvas);

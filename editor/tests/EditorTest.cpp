@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace quolt::mirova;
 
 namespace {
@@ -138,4 +141,49 @@ TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)
     EXPECT_GT(left.getIndicator(), 0.7f);
     EXPECT_GT(channel1.getIndicator(), 0.5f);
     processor.releaseResources();
+}
+
+TEST_F(EditorFixture, OpeningBindsTheTrackerPortAndATrackerTurnsTheTrackedKnob)
+{
+    const int port = [] {
+        juce::DatagramSocket probe(false);
+        probe.bindToPort(0);
+        return probe.getBoundPort();
+    }();
+    processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
+
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+    auto& light = widget<quolt::vellUI::TernaryLight>(main, "oscStatusTernaryLight");
+    auto& manual = widget<juce::Slider>(main, "manualHeadtrackingKnob");
+    auto& tracked = widget<juce::Slider>(main, "oscHeadtrackingKnob");
+    EXPECT_EQ(widget<juce::TextEditor>(main, "headtrackingPortTextField").getText(), juce::String(port));
+    EXPECT_EQ(light.getState(), 0u);
+    EXPECT_TRUE(manual.isVisible());
+    EXPECT_FALSE(tracked.isVisible());
+
+    if (std::system("command -v oscsend > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    }
+    const auto command = "oscsend localhost " + std::to_string(port) + " /ypr fff 30 0 0";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto start = juce::Time::getMillisecondCounter();
+    while (light.getState() != 1u && juce::Time::getMillisecondCounter() - start < 2000) {
+        test::dispatchMessages(5);
+    }
+    test::dispatchMessages();
+    EXPECT_EQ(light.getState(), 1u);
+    EXPECT_FALSE(manual.isVisible());
+    EXPECT_TRUE(tracked.isVisible());
+    EXPECT_NEAR(tracked.getValue(), 30.0, 0.5);
+}
+
+TEST_F(EditorFixture, APortInUseShowsTheRedLight)
+{
+    juce::DatagramSocket occupant(false);
+    ASSERT_TRUE(occupant.bindToPort(0));
+    processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(occupant.getBoundPort()));
+
+    Editor editor(processor, processor);
+    EXPECT_EQ(widget<quolt::vellUI::TernaryLight>(editor.getMainComponent(), "oscStatusTernaryLight").getState(), 2u);
 }
