@@ -58,21 +58,21 @@ void Component::setComponentTitle(const std::string& childName, const std::strin
     child(childName).setTitle(title);
 }
 
-Button::Button(juce::Button& button_) : button(button_) { button.addListener(this); }
-Button::~Button() { button.removeListener(this); }
-core::ButtonState Button::getState() const { return toButtonState(button.getState()); }
-void Button::setState(core::ButtonState state) { button.setState(toJuceState(state)); }
-void Button::buttonClicked(juce::Button*) { listeners.call([](Listener& l) { l.buttonClicked(); }); }
-void Button::buttonStateChanged(juce::Button*)
+template <typename Interface>
+core::ButtonState ButtonEvents<Interface>::getState() const
 {
-    const auto state = getState();
-    listeners.call([state](Listener& l) { l.buttonStateChanged(state); });
+    return toButtonState(button.getState());
 }
 
-TextButton::TextButton(juce::Button& button_) : button(button_) { button.addListener(this); }
-TextButton::~TextButton() { button.removeListener(this); }
-core::ButtonState TextButton::getState() const { return toButtonState(button.getState()); }
-void TextButton::setState(core::ButtonState state) { button.setState(toJuceState(state)); }
+template <typename Interface>
+void ButtonEvents<Interface>::setState(core::ButtonState state)
+{
+    button.setState(toJuceState(state));
+}
+
+template class ButtonEvents<core::IButton>;
+template class ButtonEvents<core::ITextButton>;
+
 void TextButton::setText(const std::string& text)
 {
     const juce::String newText(text);
@@ -80,12 +80,6 @@ void TextButton::setText(const std::string& text)
         button.setButtonText(newText);
         button.repaint();
     }
-}
-void TextButton::buttonClicked(juce::Button*) { listeners.call([](Listener& l) { l.buttonClicked(); }); }
-void TextButton::buttonStateChanged(juce::Button*)
-{
-    const auto state = getState();
-    listeners.call([state](Listener& l) { l.buttonStateChanged(state); });
 }
 
 ToggleButton::ToggleButton(juce::Button& button_) : button(button_) { button.addListener(this); }
@@ -141,22 +135,6 @@ void TernaryButton::ternaryStateChanged(vellUI::TernaryButton::State state)
 {
     const auto channelState = static_cast<engine::ChannelState>(static_cast<int>(state));
     listeners.call([channelState](Listener& l) { l.ternaryStateChanged(channelState); });
-}
-
-Slider::Slider(juce::Slider& slider_) : slider(slider_) { slider.addListener(this); }
-Slider::~Slider() { slider.removeListener(this); }
-void Slider::sliderValueChanged(juce::Slider*)
-{
-    const float value = get();
-    listeners.call([value](Listener& l) { l.sliderValueChanged(value); });
-}
-
-ValueField::ValueField(vellUI::ValueField& field_) : field(field_) { field.addListener(this); }
-ValueField::~ValueField() { field.removeListener(this); }
-void ValueField::sliderValueChanged(juce::Slider*)
-{
-    const float value = get();
-    listeners.call([value](Listener& l) { l.sliderValueChanged(value); });
 }
 
 DropDownMenu::DropDownMenu(juce::ComboBox& menu_) : menu(menu_) { menu.addListener(this); }

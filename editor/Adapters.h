@@ -49,46 +49,45 @@ public:
     using Showable::Showable;
 };
 
-class Button final : public core::IButton, public core::IShowable, private juce::Button::Listener {
+// What the button adapters share: clicks and normal/over/down changes forwarded, the state set.
+template <typename Interface>
+class ButtonEvents : public Interface, private juce::Button::Listener {
 public:
-    using Listener = core::IButton::Listener;
+    using Listener = typename Interface::Listener;
 
-    explicit Button(juce::Button& button);
-    ~Button() override;
+    explicit ButtonEvents(juce::Button& button_) : button(button_) { button.addListener(this); }
+    ~ButtonEvents() override { button.removeListener(this); }
     void addListener(Listener* listener) override { listeners.add(listener); }
     void removeListener(Listener* listener) override { listeners.remove(listener); }
     core::ButtonState getState() const override;
     void setState(core::ButtonState state) override;
-    void setVisibility(bool visible) override { button.setVisible(visible); }
+
+protected:
+    juce::Button& button;
 
 private:
-    void buttonClicked(juce::Button*) override;
-    void buttonStateChanged(juce::Button*) override;
+    void buttonClicked(juce::Button*) override { listeners.call([](Listener& l) { l.buttonClicked(); }); }
+    void buttonStateChanged(juce::Button*) override
+    {
+        const auto state = getState();
+        listeners.call([state](Listener& l) { l.buttonStateChanged(state); });
+    }
 
-    juce::Button& button;
     core::ListenerList<Listener> listeners;
 };
 
-class TextButton final : public core::ITextButton, private juce::Button::Listener {
+class Button final : public ButtonEvents<core::IButton>, public core::IShowable {
 public:
-    using Listener = core::ITextButton::Listener;
+    using ButtonEvents::ButtonEvents;
+    void setVisibility(bool visible) override { button.setVisible(visible); }
+};
 
-    explicit TextButton(juce::Button& button);
-    ~TextButton() override;
-    void addListener(Listener* listener) override { listeners.add(listener); }
-    void removeListener(Listener* listener) override { listeners.remove(listener); }
-    core::ButtonState getState() const override;
-    void setState(core::ButtonState state) override;
+class TextButton final : public ButtonEvents<core::ITextButton> {
+public:
+    using ButtonEvents::ButtonEvents;
     void setEnabled(bool enabled) override { button.setEnabled(enabled); }
     // Repaints only when the text differs.
     void setText(const std::string& text) override;
-
-private:
-    void buttonClicked(juce::Button*) override;
-    void buttonStateChanged(juce::Button*) override;
-
-    juce::Button& button;
-    core::ListenerList<Listener> listeners;
 };
 
 class ToggleButton final : public core::IToggleButton, private juce::Button::Listener {
@@ -176,47 +175,46 @@ private:
     vellUI::TernaryLight& light;
 };
 
-// set() reports the change later, from the message loop, as the interface asks.
-class Slider : public core::ISlider, public core::IShowable, private juce::Slider::Listener {
+// What the slider adapters share; set() reports the change later, from the message loop, as the
+// interface asks.
+template <typename Interface, typename Widget>
+class SliderEvents : public Interface, private juce::Slider::Listener {
 public:
-    using Listener = core::ISlider::Listener;
+    using Listener = typename Interface::Listener;
 
-    explicit Slider(juce::Slider& slider);
-    ~Slider() override;
+    explicit SliderEvents(Widget& slider_) : slider(slider_) { slider.addListener(this); }
+    ~SliderEvents() override { slider.removeListener(this); }
     float get() const override { return static_cast<float>(slider.getValue()); }
     void set(float value) override { slider.setValue(value, juce::sendNotificationAsync); }
     void setRange(float minimum, float maximum) override { slider.setRange(minimum, maximum); }
     void setEnabled(bool enabled) override { slider.setEnabled(enabled); }
     void addListener(Listener* listener) override { listeners.add(listener); }
     void removeListener(Listener* listener) override { listeners.remove(listener); }
-    void setVisibility(bool visible) override { slider.setVisible(visible); }
+
+protected:
+    Widget& slider;
 
 private:
-    void sliderValueChanged(juce::Slider*) override;
+    void sliderValueChanged(juce::Slider*) override
+    {
+        const float value = get();
+        listeners.call([value](Listener& l) { l.sliderValueChanged(value); });
+    }
 
-    juce::Slider& slider;
     core::ListenerList<Listener> listeners;
 };
 
-class ValueField final : public core::IValueField, private juce::Slider::Listener {
+class Slider final : public SliderEvents<core::ISlider, juce::Slider>, public core::IShowable {
 public:
-    using Listener = core::IValueField::Listener;
+    using SliderEvents::SliderEvents;
+    void setVisibility(bool visible) override { slider.setVisible(visible); }
+};
 
-    explicit ValueField(vellUI::ValueField& field);
-    ~ValueField() override;
-    float get() const override { return static_cast<float>(field.getValue()); }
-    void set(float value) override { field.setValue(value, juce::sendNotificationAsync); }
-    void setRange(float minimum, float maximum) override { field.setRange(minimum, maximum); }
-    void setEnabled(bool enabled) override { field.setEnabled(enabled); }
-    void addListener(Listener* listener) override { listeners.add(listener); }
-    void removeListener(Listener* listener) override { listeners.remove(listener); }
-    void setUnit(const std::string& unit) override { field.setUnit(unit); }
-
-private:
-    void sliderValueChanged(juce::Slider*) override;
-
-    vellUI::ValueField& field;
-    core::ListenerList<Listener> listeners;
+class ValueField final : public SliderEvents<core::IValueField, vellUI::ValueField> {
+public:
+    using SliderEvents::SliderEvents;
+    // Replaces the unit text and shows the value again.
+    void setUnit(const std::string& unit) override { slider.setUnit(unit); }
 };
 
 class DropDownMenu final : public core::IDropDownMenu, private juce::ComboBox::Listener {

@@ -79,6 +79,19 @@ juce::Component& MainComponent::find(const juce::String& name) const
     throw std::bad_cast();
 }
 
+std::function<engine::Level()> MainComponent::levelSource(Levels levels, std::size_t index) const
+{
+    return [this, levels, index] {
+        if (const auto* analyzer = processor.getAnalyzer()) {
+            const auto all = (analyzer->*levels)();
+            if (index < all.size()) {
+                return all[index];
+            }
+        }
+        return restingLevel;
+    };
+}
+
 core::ChannelStateValues MainComponent::makeChannelStateValues()
 {
     core::ChannelStateValues values{};
@@ -186,15 +199,8 @@ void MainComponent::buildChannelStrips()
         auto& label = findAs<juce::Label>(channelName("ch", channel, "Label"));
         auto& meter = findAs<vellUI::Meter>(channelName("ch", channel, "Meter"));
         const auto index = channel - 1;
-        presenters.push_back(factory.createMeterPresenter(std::make_unique<Meter>(meter), pinger.first(), [this, index] {
-            if (const auto* analyzer = processor.getAnalyzer()) {
-                const auto levels = analyzer->getInputLevels();
-                if (index < levels.size()) {
-                    return levels[index];
-                }
-            }
-            return restingLevel;
-        }));
+        presenters.push_back(factory.createMeterPresenter(std::make_unique<Meter>(meter), pinger.first(),
+                                                          levelSource(&engine::IAnalyzer::getInputLevels, index)));
 
         // The strip container: the smallest box around its four widgets, which keep their place on screen.
         auto strip = std::make_unique<juce::Component>(channelName("channelstrip_", channel, "").toStdString());
@@ -281,15 +287,8 @@ void MainComponent::buildOutputSection()
 
     for (std::size_t side = 0; side < 2; ++side) {
         auto& meter = findAs<vellUI::Meter>(side == 0 ? "outputLeftMeter" : "outputRightMeter");
-        presenters.push_back(factory.createMeterPresenter(std::make_unique<Meter>(meter), pinger.second(), [this, side] {
-            if (const auto* analyzer = processor.getAnalyzer()) {
-                const auto levels = analyzer->getOutputLevels();
-                if (side < levels.size()) {
-                    return levels[side];
-                }
-            }
-            return restingLevel;
-        }));
+        presenters.push_back(factory.createMeterPresenter(std::make_unique<Meter>(meter), pinger.second(),
+                                                          levelSource(&engine::IAnalyzer::getOutputLevels, side)));
     }
 }
 

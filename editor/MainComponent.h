@@ -11,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,9 @@ private:
 
     template <typename Widget>
     Widget& findAs(const juce::String& name) const;
+    using Levels = std::vector<engine::Level> (engine::IAnalyzer::*)() const;
+    // Element index of the analyzer's levels; -96 dB while there is no such element or no engine.
+    std::function<engine::Level()> levelSource(Levels levels, std::size_t index) const;
     core::ChannelStateValues makeChannelStateValues();
     core::IChoiceValue<unsigned long>& makeSetupValue();
     void buildChannelStrips();
