@@ -41,13 +41,10 @@ ITDCalculatorPresenter::ITDCalculatorPresenter(std::unique_ptr<ITextButton> butt
                                                const IFloatValue& headCircumference_,
                                                const IFloatValue& intertragusDistance_, IIntValue& itdScaleFactor_,
                                                IChoiceValue<Unit>& unit_)
-    : button(std::move(button_)), headCircumference(headCircumference_), intertragusDistance(intertragusDistance_),
-      itdScaleFactor(itdScaleFactor_), unit(unit_)
+    : ButtonClickPresenter(std::move(button_)), headCircumference(headCircumference_),
+      intertragusDistance(intertragusDistance_), itdScaleFactor(itdScaleFactor_), unit(unit_)
 {
-    button->addListener(this);
 }
-
-ITDCalculatorPresenter::~ITDCalculatorPresenter() { button->removeListener(this); }
 
 void ITDCalculatorPresenter::buttonClicked()
 {
@@ -152,12 +149,9 @@ void ITDValueFieldPresenter::sliderValueChanged(float value) { itdScaleFactor.se
 void ITDValueFieldPresenter::valueChanged(int value) { field->set(static_cast<float>(value)); }
 
 ITDButtonPresenter::ITDButtonPresenter(std::unique_ptr<ITextButton> button_, IIntValue& itdScaleFactor_)
-    : button(std::move(button_)), itdScaleFactor(itdScaleFactor_)
+    : ButtonClickPresenter(std::move(button_)), itdScaleFactor(itdScaleFactor_)
 {
-    button->addListener(this);
 }
-
-ITDButtonPresenter::~ITDButtonPresenter() { button->removeListener(this); }
 
 void ITDButtonPresenter::buttonClicked() { itdScaleFactor.set(next(itdScaleFactor.get())); }
 

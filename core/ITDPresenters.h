@@ -3,6 +3,7 @@
 #include "core/IServices.h"
 #include "core/IValues.h"
 #include "core/IWidgets.h"
+#include "core/ViewPresenters.h"
 
 #include <functional>
 #include <memory>
@@ -22,18 +23,15 @@ float fromCentimetres(Unit unit);
 // intertragus distance in the given unit.
 int calculateItdScaleFactor(float headCircumference, float intertragusDistance, Unit unit);
 
-class ITDCalculatorPresenter final : public IPresenter, public IButton::Listener {
+class ITDCalculatorPresenter final : public ButtonClickPresenter {
 public:
     ITDCalculatorPresenter(std::unique_ptr<ITextButton> button, const IFloatValue& headCircumference,
                            const IFloatValue& intertragusDistance, IIntValue& itdScaleFactor,
                            IChoiceValue<Unit>& unit);
-    ~ITDCalculatorPresenter() override;
-
-    void buttonClicked() override;
-    void buttonStateChanged(ButtonState) override {}
 
 private:
-    std::unique_ptr<ITextButton> button;
+    void buttonClicked() override;
+
     const IFloatValue& headCircumference;
     const IFloatValue& intertragusDistance;
     IIntValue& itdScaleFactor;
@@ -123,19 +121,14 @@ private:
 };
 
 // A button that sets the factor from its current value on each click.
-class ITDButtonPresenter : public IPresenter, public IButton::Listener {
-public:
-    ~ITDButtonPresenter() override;
-
-    void buttonClicked() override;
-    void buttonStateChanged(ButtonState) override {}
-
+class ITDButtonPresenter : public ButtonClickPresenter {
 protected:
     ITDButtonPresenter(std::unique_ptr<ITextButton> button, IIntValue& itdScaleFactor);
     virtual int next(int current) const = 0;
 
 private:
-    std::unique_ptr<ITextButton> button;
+    void buttonClicked() override;
+
     IIntValue& itdScaleFactor;
 };
 

@@ -24,7 +24,8 @@ namespace quolt::mirova::core {
 // message thread when the relay polls, and notifies its own listeners when the value differs from
 // the one it delivered last. A change on another thread thus runs no editor code and costs the
 // writing thread nothing; a burst of changes between two polls arrives as one notification of the
-// latest value.
+// latest value. A source must therefore be readable on the message thread while another thread
+// writes it, as host parameters and the atomic configuration flag are.
 //
 // The relay polls on every ping of the editor's timer (it is an IPinger listener) and at once after
 // each write made through one of its relayed values, so changes made on the message thread reach

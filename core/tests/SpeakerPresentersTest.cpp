@@ -247,6 +247,35 @@ TEST_F(SpeakerViewTest, SpeakerButtonFollowsTheChannelOfItsLabel)
     }
 }
 
+// The button reports the presenter's own writes like a user's choice; they must not reach a channel.
+// Here the setup changes again while the presenter handles a change, so it shows 0 on a channel
+// that is soloed.
+TEST_F(SpeakerViewTest, SpeakerButtonNeverWritesWhatItShowsBackToTheChannel)
+{
+    struct Redirect : IChoiceValue<unsigned long>::Listener {
+        explicit Redirect(IChoiceValue<unsigned long>& v) : value(v) {}
+        void valueChanged(unsigned long index) override
+        {
+            if (index == FiveOne) {
+                value.set(FiveOneLfeLast);
+            }
+        }
+        IChoiceValue<unsigned long>& value;
+    } redirect(selected);
+    selected.addListener(&redirect);
+    states[2].set(S);
+    states[4].set(M);
+    {
+        auto [button, view] = makeFake<FakeTernaryButton>();
+        TernaryButtonPresenter presenter(std::move(button), "C", selected, setups, stateValues);
+        selected.set(FiveOne);
+        EXPECT_EQ(view->state, A);
+    }
+    selected.removeListener(&redirect);
+    EXPECT_EQ(states[2].get(), S);
+    EXPECT_EQ(states[4].get(), M);
+}
+
 TEST_F(SpeakerViewTest, GroupAndClearButtons)
 {
     auto [height, heightView] = makeFake<FakeMomentaryButton>();
