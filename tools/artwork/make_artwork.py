@@ -27,10 +27,13 @@ DARK = "#101011"
 
 
 def svg(width, height, body, defs=""):
+    # The unpainted rectangle first makes the drawing's bounds the whole view box for
+    # juce::Drawable too, which otherwise measures only what is painted.
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n'
-            '%s%s</svg>\n' % (width, height, width, height,
-                              "<defs>\n%s</defs>\n" % defs if defs else "", body))
+            '%s<rect width="%s" height="%s" fill="none"/>\n%s</svg>\n'
+            % (width, height, width, height, "<defs>\n%s</defs>\n" % defs if defs else "",
+               width, height, body))
 
 
 def fmt(v):
@@ -85,19 +88,21 @@ def word(text, x, y, height, weight, spacing, colour, anchor="start"):
             cursor += w
     total = cursor
     dx = x - (total / 2 if anchor == "middle" else 0)
-    # Keep the strokes inside the letters' box.
     body = ('<path transform="translate(%s %s)" d="%s" fill="none" stroke="%s" '
-            'stroke-width="%s" stroke-linejoin="miter" stroke-miterlimit="3" '
-            'stroke-linecap="butt"/>\n'
+            'stroke-width="%s" stroke-linejoin="round" stroke-linecap="butt"/>\n'
             % (fmt(dx), fmt(y), " ".join(commands), colour, fmt(weight)))
     return body, total
 
 
 def veltran_logo():
-    # Mark: two slanted bars forming a chevron, the right one in the accent colour.
-    mark = ('<path d="M6 10 L18 10 L30 40 L24 52 Z" fill="%s"/>\n'
-            '<path d="M54 10 L42 10 L30 40 L36 52 Z" fill="%s"/>\n' % (LIGHT, ACCENT))
-    text, _ = word("VELTRAN", 72, 15, 26, 5.2, 7.5, LIGHT)
+    # Mark: a rounded V in a rounded frame.
+    mark = ('<rect x="5" y="6" width="44" height="44" rx="9" fill="none" stroke="%s" '
+            'stroke-width="3.2"/>\n'
+            '<path d="M15 17 L27 37 L39 17" fill="none" stroke="%s" stroke-width="5" '
+            'stroke-linecap="round" stroke-linejoin="round"/>\n' % (LIGHT, ACCENT))
+    # The word spaced to end at the right edge of the box.
+    _, tight = word("VELTRAN", 0, 0, 30, 6.0, 0, LIGHT)
+    text, _ = word("VELTRAN", 64, 13, 30, 6.0, (245 - 64 - tight) / 6.0, LIGHT)
     return svg(252, 56, mark + text)
 
 
@@ -112,7 +117,8 @@ def veska_logo():
 def zirka_logo():
     ring = ('<circle cx="8" cy="8" r="5.6" fill="none" stroke="%s" stroke-width="2.2"/>\n'
             '<circle cx="8" cy="8" r="1.7" fill="%s"/>\n' % (ACCENT, LIGHT))
-    text, _ = word("ZIRKA", 21, 2.2, 11.6, 2.2, 4.0, LIGHT)
+    _, tight = word("ZIRKA", 0, 0, 11.6, 2.2, 0, LIGHT)
+    text, _ = word("ZIRKA", 21, 2.2, 11.6, 2.2, (88 - 21 - tight) / 4.0, LIGHT)
     return svg(90, 16, ring + text)
 
 
@@ -292,7 +298,7 @@ def head_picture():
 
 def room_picture():
     """A control room seen from the listening position: back wall with the front loudspeakers,
-    side walls, ceiling and floor, lit from above."""
+    side walls, ceiling, floor and the desk's edge, lit from above."""
     # Perspective frame: the back wall's rectangle and the image corners.
     bx0, by0, bx1, by1 = 250, 96, 638, 330
     defs = (
@@ -361,15 +367,9 @@ def room_picture():
             a, b, c, d = wall(t0, True), wall(t1, True), wall(t1, False), wall(t0, False)
             body.append('<path d="M%s %s L%s %s L%s %s L%s %s Z" fill="#3a3029" '
                         'fill-opacity="0.4"/>\n' % tuple(fmt(v) for v in a + b + c + d))
-    # Mixing desk edge in the foreground.
-    body.append('<path d="M120 528 L190 440 L698 440 L768 528 Z" fill="#141415"/>\n')
-    body.append('<path d="M190 440 L698 440 L702 446 L186 446 Z" fill="#3b3b3f"/>\n')
-    for i in range(24):
-        x = 222 + i * 19.5
-        body.append('<rect x="%s" y="462" width="3" height="40" rx="1" fill="#202023"/>\n'
-                    % fmt(x))
-        body.append('<rect x="%s" y="%d" width="11" height="6" rx="1" fill="#3a3a3e"/>\n'
-                    % (fmt(x - 4), 470 + (i * 7) % 23))
+    # The edge of the desk in the foreground, kept below the controls that overlay the picture.
+    body.append('<path d="M150 528 L196 490 L692 490 L738 528 Z" fill="#141415"/>\n')
+    body.append('<path d="M196 490 L692 490 L695 494 L193 494 Z" fill="#2e2e31"/>\n')
     # Loudspeakers: left, centre and right on stands by the back wall, and two height speakers.
     def speaker(cx, base, width, height):
         x, y = cx - width / 2.0, base - height

@@ -226,7 +226,7 @@ def drop_down_params():
 def knob_params(size, decimals, start, end, origin, unit, segments, dividers):
     return {"fontBodyHeight": size, "decimalCount": decimals, "fillbarThickness": 9.0,
             "fillbarBackgroundColor": TRACK, "backgroundColor": "ff1c1d20",
-            "color1": ACCENT_DARK, "color2": ACCENT, "showKiloUnits": False, "numberOfDigits": 3,
+            "color1": ACCENT, "color2": ACCENT, "showKiloUnits": False, "numberOfDigits": 3,
             "segmentCount": segments, "inwardSegmentCount": dividers, "startAngle": start,
             "endAngle": end, "origin": origin, "borderColor": "ff333437", "borderThickness": 1.0,
             "textColor": TEXT, "inwardSegmentDividerColor": "ff5a5b5e", "unit": unit,
@@ -236,7 +236,7 @@ def knob_params(size, decimals, start, end, origin, unit, segments, dividers):
 
 
 def meter_params():
-    return {"indicatorColor": "ffd6d6d6", "indicatorThickness": 2.0, "color1": ACCENT_DARK,
+    return {"indicatorColor": "ffd6d6d6", "indicatorThickness": 2.0, "color1": ACCENT,
             "color2": ACCENT, "orientation": "LeftToRight", "cornerRadius": 0.5}
 
 
@@ -258,6 +258,15 @@ def line_params(direction, colour=BASE, thickness=1.0):
 def multiline_params(text, size, spacing, align, font=REGULAR, colour=WHITE):
     return {"text": text, "textColor": colour, "backgroundColor": CLEAR, "font": font,
             "fontBodyHeight": size, "spacing": spacing, "textAlignment": align}
+
+
+def power_switch(d, prefix, x, y, tooltip, focus, title, description):
+    """A power toggle and its "ON"/"OFF" text on one black strip; the two act as one switch."""
+    d.add("panel", "Panel", (x, y, 49, 18), panel_params((BLACK, BLACK), corner=4.0))
+    d.add(prefix + "PowerToggle", "PowerToggle", (x, y, 19, 18), power_toggle_params(),
+          tooltip=tooltip, focus=focus, title=title, description=description)
+    d.add(prefix + "TextToggle", "TextToggle", (x + 17, y + 1, 31, 16), switch_text_params(),
+          tooltip=tooltip)
 
 
 # The main view.
@@ -287,7 +296,7 @@ def main_design():
     d.add("veltranLogo", "VeltranLogo", (24, 18, 129, 28))
     d.add("veskaLogo", "VeskaLogo", (164, 20, 37, 24))
     d.add("versionLabel", "Label", (60, 40, 140, 10),
-          label_params("", size=9.0, colour=TEXT_DIM), visible=False)
+          label_params("", colour=TEXT_DIM), visible=False)
     d.add("zirkaLogo", "ZirkaLogo", (672, 27, 43, 8))
     d.add("cogButton", "CogButton", (852, 24, 12, 12), tooltip=TIP_COG, focus=focus(),
           title="settings button", description="Opens the settings page.")
@@ -307,13 +316,13 @@ def main_design():
               title="channel %d %s mute button" % (n, label),
               description="Mutes channel %d." % n)
         d.add("ch%dLabel" % n, "Label", (59, y + 1, 26, 10),
-              label_params(label, size=10.0, align="Center"))
+              label_params(label, align="Center"))
         d.add("ch%dMeter" % n, "Meter", (86, y - 2, 137, 16), meter_params())
 
     # Head-tracking panel.
     d.add("label", "Label", (24, 402, 140, 20), label_params("HEAD TRACKING", TITLE),
           tooltip=TIP_HEADTRACKING)
-    d.add("label", "Label", (186, 405, 40, 20), label_params("STATUS"), tooltip=TIP_STATUS)
+    d.add("label", "Label", (184, 405, 44, 20), label_params("STATUS"), tooltip=TIP_STATUS)
     d.add("oscStatusTernaryLight", "TernaryLight", (170, 412, 12, 6),
           {"state1Color": "ff7a7b7e", "state2Color": GREEN, "state3Color": "fff51804",
            "borderThickness": 1.0, "innerCornerSize": 1.0, "outerCornerSize": 2.0},
@@ -384,12 +393,8 @@ def main_design():
           tooltip=TIP_SHELF)
     d.add("label", "Label", (792, 130, 72, 14), label_params("HIGH SHELF", align="Center"),
           tooltip=TIP_SHELF)
-    d.add("panel", "Panel", (744, 146, 49, 18), panel_params((BLACK, BLACK), corner=4.0))
-    d.add("hpcFilterPowerToggle", "PowerToggle", (744, 146, 19, 18), power_toggle_params(),
-          tooltip=TIP_HPC_FILTER, focus=focus(), title="shelf filters",
-          description="Switches the shelf filters on or off.")
-    d.add("hpcFilterTextToggle", "TextToggle", (761, 147, 31, 16), switch_text_params(),
-          tooltip=TIP_HPC_FILTER)
+    power_switch(d, "hpcFilter", 744, 146, TIP_HPC_FILTER, focus(), "shelf filters",
+                 "Switches the shelf filters on or off.")
     shelf = knob_params(11.0, 1, -135.0, 135.0, 50.0, " dB", 1, 8)
     d.add("hpcLowshelfKnob", "Knob", (672, 150, 72, 72), shelf, tooltip=TIP_SHELF,
           focus=focus(), title="low shelf gain", description="Gain of the low-shelf filter.")
@@ -415,12 +420,8 @@ def main_design():
           description="Output level.")
     d.add("label", "Label", (803, 430, 49, 14), label_params("BYPASS", align="Center"),
           tooltip=TIP_BYPASS)
-    d.add("panel", "Panel", (803, 448, 49, 18), panel_params((BLACK, BLACK), corner=4.0))
-    d.add("bypassPowerToggle", "PowerToggle", (803, 448, 19, 18), power_toggle_params(),
-          tooltip=TIP_BYPASS, focus=focus(), title="bypass",
-          description="Switches to a plain stereo down-mix.")
-    d.add("bypassTextToggle", "TextToggle", (820, 449, 31, 16), switch_text_params(),
-          tooltip=TIP_BYPASS)
+    power_switch(d, "bypass", 803, 448, TIP_BYPASS, focus(), "bypass",
+                 "Switches to a plain stereo down-mix.")
 
     # Shown by the version check, above everything else.
     d.add("notificationButton", "TextButton", (334, 12, 220, 15),
@@ -466,10 +467,10 @@ TIP_CIRCUMFERENCE = "Your head circumference, measured around the head just abov
 TIP_EAR_TO_EAR = "The distance between your two tragi, measured across the back of the head."
 TIP_CALCULATE = lines("Calculate the ITD scaling value from your head circumference and",
                       "ear to ear distance.")
-TEXT_ITD = ("The interaural time difference (ITD) is the small delay between the sound reaching "
-            "your two ears. It depends on the size of your head.\n\n"
-            "Scale it to match your head: drag the dummy head, step the value, or calculate it "
-            "from two measurements below. The outline compares your head with the reference head.")
+TEXT_ITD = ("The interaural time difference (ITD) is the small delay between a sound reaching "
+            "your two ears. It grows with the size of your head.\n\n"
+            "Match it to your head: drag the dummy head, step the value, or calculate it from "
+            "two measurements.")
 
 
 def settings_design():
@@ -600,7 +601,7 @@ def info_design():
     d.add("panel", "Panel", (264, 132, 360, 264), panel_params(("ff171a1c", "ff171a1c")))
     d.add("zirkaLogo", "ZirkaLogo", (295, 164, 80, 13))
     d.add("label", "Label", (289, 218, 250, 30),
-          label_params("Immersive rooms for your headphones", 14.0, colour=WHITE, font=MEDIUM))
+          label_params("Measured rooms on your headphones", 14.0, colour=WHITE, font=MEDIUM))
     d.add("separator", "Separator", (294, 200, 300, 4))
     d.add("closePanel", "Panel", (0, 0, 888, 528), panel_params(("ffffff", "ffffff"), 6.0))
     d.add("multilineText", "MultilineText", (294, 265, 270, 100),

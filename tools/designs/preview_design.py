@@ -290,7 +290,8 @@ def main():
             key, value = next(iter(parameter.attrib.items()))
             params.setdefault(key, value)
         hidden = general.get("isVisible") == "0"
-        if not hidden or name in ("versionLabel",):
+        # The speaker views show all their records, whatever the records say.
+        if not hidden or name.startswith(("main_", "room_")):
             draw(s, general.get("typeName"), x, y, w, h, params)
         if args.bounds:
             outlines.append('<rect x="%.1f" y="%.1f" width="%d" height="%d" fill="none" '

@@ -275,3 +275,29 @@ TEST(QH40Component, OutsideChangeShowsTheOutlineThenFadesOut)
     EXPECT_EQ(head.getOutlineOpacity(), 0.0f);
     EXPECT_EQ(head.getAnimationState(), QH40Component::AnimationState::idle);
 }
+
+TEST(LinearSlider, PressesOnlyNearTheTrackMoveIt)
+{
+    LinearSliderParameterSet record;
+    record.thumbRadius = 10; // track from x 10 to 190; presses count from x 5 to 195
+    LinearSlider slider(record);
+    slider.setBounds(0, 0, 200, 30);
+    slider.setValue(50.0, juce::dontSendNotification);
+    const auto pressAt = [&slider](float x) {
+        const juce::Point<float> at{x, 15.0f};
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at,
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider,
+            now, at, now, 1, false);
+        slider.mouseDown(event);
+        slider.mouseUp(event);
+    };
+    pressAt(2.0f);
+    EXPECT_DOUBLE_EQ(slider.getValue(), 50.0);
+    pressAt(198.0f);
+    EXPECT_DOUBLE_EQ(slider.getValue(), 50.0);
+    pressAt(190.0f);
+    EXPECT_NEAR(slider.getValue(), 100.0, 1.0);
+    pressAt(7.0f);
+    EXPECT_NEAR(slider.getValue(), 0.0, 1.0);
+}
