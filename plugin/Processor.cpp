@@ -1,5 +1,6 @@
 #include "plugin/Processor.h"
 
+#include "editor/Editor.h"
 #include "engine/Engine.h"
 #include "plugin/HostSetupText.h"
 #include "plugin/ParameterAdapters.h"
@@ -156,7 +157,7 @@ bool Processor::isMidiEffect() const
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new Editor(*this, *this);
 }
 
 bool Processor::hasEditor() const

@@ -14,6 +14,7 @@ PACKAGES=(
   libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev
   libzita-convolver-dev
   espeak-ng sox liblo-tools
+  xvfb xdotool imagemagick
   fonts-lato
   clang libclang-rt-14-dev
   qemu-user

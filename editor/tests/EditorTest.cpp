@@ -1,0 +1,189 @@
+#include "editor/Editor.h"
+#include "editor/tests/MessageLoop.h"
+#include "plugin/Processor.h"
+#include "vellUI/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace quolt::mirova;
+
+namespace {
+
+float plain(Processor& processor, const char* id)
+{
+    auto* parameter = processor.getAudioProcessorValueTreeState().getParameter(id);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+// The first widget of that record name and class under root, depth first.
+template <typename Widget>
+Widget* findWidget(juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren()) {
+        if (auto* found = dynamic_cast<Widget*>(child); found != nullptr && child->getName() == name) {
+            return found;
+        }
+        if (auto* found = findWidget<Widget>(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Widget>
+Widget& widget(juce::Component& root, const juce::String& name)
+{
+    if (auto* found = findWidget<Widget>(root, name)) {
+        return *found;
+    }
+    throw std::bad_cast();
+}
+
+struct EditorFixture : testing::Test {
+    EditorFixture() { processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f); }
+    Processor processor;
+};
+
+} // namespace
+
+TEST_F(EditorFixture, OpensAtTheCanvasSizeAndFollowsTheScalePreference)
+{
+    Editor editor(processor, processor);
+    EXPECT_EQ(editor.getWidth(), 888);
+    EXPECT_EQ(editor.getHeight(), 528);
+    EXPECT_EQ(editor.getCorner().getBounds(), juce::Rectangle<int>(878, 518, 10, 10));
+
+    // A resize (the grip or the host) becomes the preference; the content and the grip follow it.
+    editor.setBounds(0, 0, 1332, 792);
+    EXPECT_FLOAT_EQ(processor.getPersistentPropertySet().getScaleFactorValue().get(), 1.5f);
+    EXPECT_EQ(editor.getMainComponent().getTransform(), juce::AffineTransform::scale(1.5f));
+    EXPECT_EQ(editor.getCorner().getBounds(), juce::Rectangle<int>(1317, 777, 15, 15));
+}
+
+TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
+{
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+
+    widget<juce::Button>(main, "ch1SoloTextToggle").triggerClick();
+    widget<juce::Button>(main, "ch2MuteTextToggle").triggerClick();
+    test::dispatchMessages();
+    EXPECT_EQ(plain(processor, "channel_1_state"), 1.0f);
+    EXPECT_EQ(plain(processor, "channel_2_state"), 2.0f);
+
+    const struct {
+        const char* widget;
+        const char* parameter;
+        double value;
+    } sliders[]{{"masterGainKnob", "master_gain", -6.0},
+                {"ambienceSlider", "ambience", 30.0},
+                {"main_ambienceValueField", "ambience", 40.0},
+                {"hpcLowshelfKnob", "hpc_ls", 2.0},
+                {"hpcHighshelfKnob", "hpc_hs", -3.0}};
+    for (const auto& c : sliders) {
+        widget<juce::Slider>(main, c.widget).setValue(c.value, juce::sendNotificationSync);
+        EXPECT_NEAR(plain(processor, c.parameter), c.value, 0.05) << c.widget;
+    }
+
+    for (const auto& [menu, parameter] : {std::pair{"setupDropDownMenu", "setup"}, {"hpcProfileDropDownMenu", "hpc_model"}}) {
+        auto& combo = widget<juce::ComboBox>(main, menu);
+        ASSERT_GT(combo.getNumItems(), 1) << menu;
+        combo.setSelectedItemIndex(1, juce::sendNotificationSync);
+        EXPECT_EQ(plain(processor, parameter), 1.0f) << menu;
+    }
+
+    widget<juce::Button>(main, "bypassTextToggle").triggerClick();
+    test::dispatchMessages();
+    EXPECT_EQ(plain(processor, "bypass_downmix"), 1.0f);
+    EXPECT_TRUE(widget<juce::Button>(main, "bypassPowerToggle").getToggleState());
+}
+
+TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
+{
+    for (int i = 0; i < 20; ++i) {
+        Editor editor(processor, processor);
+        test::dispatchMessages(2);
+    }
+    SUCCEED();
+}
+
+TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)
+{
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+    auto& left = widget<quolt::vellUI::Meter>(main, "outputLeftMeter");
+    auto& channel1 = widget<quolt::vellUI::Meter>(main, "ch1Meter");
+    for (int i = 0; i < 4; ++i) {
+        main.getPinger().tick();
+    }
+    EXPECT_EQ(left.getIndicator(), 0.0f);
+
+    processor.prepareToPlay(48000.0, 512);
+    ASSERT_NE(processor.getAnalyzer(), nullptr);
+    juce::AudioBuffer<float> buffer(processor.getTotalNumInputChannels(), 512);
+    juce::Random random(1);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block) {
+        for (int c = 0; c < buffer.getNumChannels(); ++c) {
+            for (int s = 0; s < buffer.getNumSamples(); ++s) {
+                buffer.setSample(c, s, random.nextFloat() * 0.5f - 0.25f);
+            }
+        }
+        processor.processBlock(buffer, midi);
+    }
+    for (int i = 0; i < 4; ++i) {
+        main.getPinger().tick();
+    }
+    // Peaks of about -2 dB out and -12 dB in.
+    EXPECT_GT(left.getIndicator(), 0.7f);
+    EXPECT_GT(channel1.getIndicator(), 0.5f);
+    processor.releaseResources();
+}
+
+TEST_F(EditorFixture, OpeningBindsTheTrackerPortAndATrackerTurnsTheTrackedKnob)
+{
+    const int port = [] {
+        juce::DatagramSocket probe(false);
+        probe.bindToPort(0);
+        return probe.getBoundPort();
+    }();
+    processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
+
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+    auto& light = widget<quolt::vellUI::TernaryLight>(main, "oscStatusTernaryLight");
+    auto& manual = widget<juce::Slider>(main, "manualHeadtrackingKnob");
+    auto& tracked = widget<juce::Slider>(main, "oscHeadtrackingKnob");
+    EXPECT_EQ(widget<juce::TextEditor>(main, "headtrackingPortTextField").getText(), juce::String(port));
+    EXPECT_EQ(light.getState(), 0u);
+    EXPECT_TRUE(manual.isVisible());
+    EXPECT_FALSE(tracked.isVisible());
+
+    if (std::system("command -v oscsend > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    }
+    const auto command = "oscsend localhost " + std::to_string(port) + " /ypr fff 30 0 0";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto start = juce::Time::getMillisecondCounter();
+    while (light.getState() != 1u && juce::Time::getMillisecondCounter() - start < 2000) {
+        test::dispatchMessages(5);
+    }
+    test::dispatchMessages();
+    EXPECT_EQ(light.getState(), 1u);
+    EXPECT_FALSE(manual.isVisible());
+    EXPECT_TRUE(tracked.isVisible());
+    EXPECT_NEAR(tracked.getValue(), 30.0, 0.5);
+}
+
+TEST_F(EditorFixture, APortInUseShowsTheRedLight)
+{
+    juce::DatagramSocket occupant(false);
+    ASSERT_TRUE(occupant.bindToPort(0));
+    processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(occupant.getBoundPort()));
+
+    Editor editor(processor, processor);
+    EXPECT_EQ(widget<quolt::vellUI::TernaryLight>(editor.getMainComponent(), "oscStatusTernaryLight").getState(), 2u);
+}

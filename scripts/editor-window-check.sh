@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Opens the standalone app in a virtual screen with its own home, preferences and a small data set,
+# drives the editor with the mouse and OSC, and keeps screenshots and the preference file in OUT for
+# a person to look at. Needs a built standalone (target VESKA_Standalone) and veska-data.
+#   scripts/editor-window-check.sh [BUILD_DIR] [OUT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=$(realpath "${1:-build}")
+OUT=$(realpath -m "${2:-$BUILD_DIR/editor-window-check}")
+APP="$BUILD_DIR/plugin/VESKA_artefacts/Release/Standalone/VESKA"
+rm -rf "$OUT" && mkdir -p "$OUT/home" "$OUT/config"
+"$BUILD_DIR/tools/veska-data/veska-data" build --out "$OUT/data" --rates 48000 \
+  --hrir-resolution 15 --room-resolution 30 > "$OUT/data.log"
+
+DISPLAY_NUMBER=${DISPLAY_NUMBER:-117}
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1900x1200x24 > /dev/null 2>&1 &
+XVFB=$!
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2> /dev/null || true
+  kill "$XVFB" 2> /dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$DISPLAY_NUMBER"
+sleep 1
+
+HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/config" VESKA_DATA_DIR="$OUT/data" "$APP" > "$OUT/app.log" 2>&1 &
+APP_PID=$!
+sleep 6
+WIN=$(xdotool search --name '^VESKA$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
+# The editor sits at the bottom of the standalone window.
+EX=$X
+EY=$((Y + HEIGHT - 528))
+shot() { xdotool mousemove 1890 1190; sleep 1; import -window root -crop "$1+$EX+$EY" +repage "$OUT/$2.png"; }
+
+shot 888x528 main-scale1
+xdotool mousemove $((EX + 38)) $((EY + 139)) click 1   # solo of channel 1
+xdotool mousemove $((EX + 56)) $((EY + 160)) click 1   # mute of channel 2
+oscsend localhost 7001 /ypr fff 45 0 0
+sleep 1
+shot 888x528 solo-mute-tracker
+xdotool mousemove $((EX + 733)) $((EY + 451)) mousedown 1 mousemove --sync $((EX + 733)) $((EY + 400)) mouseup 1
+shot 888x528 master-gain-dragged
+xdotool mousemove $((EX + 884)) $((EY + 524)) mousedown 1 mousemove --sync $((EX + 995)) $((EY + 590)) \
+  mousemove --sync $((EX + 1106)) $((EY + 656)) mouseup 1
+shot 1110x660 grip-dragged
+cp "$OUT/config/Veltran/VESKA/preferences.xml" "$OUT/"
+echo "screenshots and preferences in $OUT"
