@@ -12,7 +12,7 @@ PACKAGES=(
   libxrender-dev libgl-dev libflac-dev libvorbis-dev libgtk-3-dev
   lv2-dev lilv-utils
   libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev
-  libzita-convolver-dev
+  libzita-convolver-dev libcairo2-dev poppler-utils
   espeak-ng sox liblo-tools
   xvfb xdotool imagemagick
   fonts-lato

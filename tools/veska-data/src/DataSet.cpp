@@ -1,5 +1,6 @@
 #include "tools/veska-data/src/DataSet.h"
 
+#include "tools/veska-data/src/HeadGuide.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/HrirBuilder.h"
 #include "tools/veska-data/src/Level.h"
@@ -107,6 +108,7 @@ std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<
     for (int rate : rates)
         files.push_back((fs::path(dir) / (std::to_string(rate) + "_pbrir.dat")).string());
     files.push_back((fs::path(dir) / "hpc.dat").string());
+    files.push_back((fs::path(dir) / headGuideFileName).string());
     return files;
 }
 
@@ -302,8 +304,9 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
             set.variants = {std::move(minimum), std::move(linear)};
             file.sets.push_back(std::move(set));
         }
-        report.files.push_back(saveAtomically(file, files.back(), [](const auto& f, const std::string& p) { w::saveHpcFile(f, p); }));
+        report.files.push_back(saveAtomically(file, files[1 + grid.rates.size()], [](const auto& f, const std::string& p) { w::saveHpcFile(f, p); }));
     }
+    report.files.push_back({files.back(), writeHeadGuide(files.back())});
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
 }

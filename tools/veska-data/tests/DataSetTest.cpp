@@ -2,6 +2,7 @@
 // engine uses.
 
 #include "tools/veska-data/src/DataSet.h"
+#include "tools/veska-data/src/HeadGuide.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/Info.h"
 #include "tools/veska-data/src/Level.h"
@@ -88,13 +89,14 @@ double energy(const float* x, size_t n)
 
 TEST_F(SmallDataSet, WritesEveryFileOfTheDataSet)
 {
-    ASSERT_EQ(report.files.size(), 3u);
+    ASSERT_EQ(report.files.size(), 4u);
     for (const auto& f : report.files)
     {
         EXPECT_TRUE(fs::is_regular_file(f.path)) << f.path;
         EXPECT_GT(f.bytes, 0u);
     }
     EXPECT_TRUE(fs::exists(file("48000_pbrir.dat")));
+    EXPECT_EQ(report.files.back().path, file(headGuideFileName));
 }
 
 TEST_F(SmallDataSet, HrirGridIsCompleteWithEqualLengths)
@@ -419,7 +421,9 @@ TEST_F(SmallDataSet, RefusesToReplaceADataSetUnlessForced)
     options.outDir = (dir / "data").string();
     options.sofaPath = "/nonexistent.sofa";
     options.rates = {rate};
+    const auto guideWritten = fs::last_write_time(file(headGuideFileName));
     EXPECT_THROW(buildDataSet(options), DataSetException);
+    EXPECT_EQ(fs::last_write_time(file(headGuideFileName)), guideWritten);
     options.force = true;  // now the missing SOFA file stops it, after the existing files were accepted
     EXPECT_THROW(buildDataSet(options), SofaException);
     EXPECT_TRUE(fs::exists(file("hrir.dat")));
