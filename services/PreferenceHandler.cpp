@@ -117,6 +117,13 @@ void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
     addChild(tree, intertragusDistanceKey, static_cast<double>(set.getIntertragusDistanceValue().get()));
     const bool metric = set.getUnitChoiceValue().get() == core::Unit::Metric;
     addChild(tree, unitChoiceKey, juce::String(metric ? metricText : imperialText));
+    // Entries the set does not hold (the release-service settings) are written back as they were.
+    const juce::ValueTree previous = juce::ValueTree::fromXml(file.loadFileAsString());
+    for (const auto& child : previous) {
+        if (!tree.getChildWithName(child.getType()).isValid()) {
+            tree.appendChild(child.createCopy(), nullptr);
+        }
+    }
     // replaceWithText writes a temporary file and renames it over the target.
     file.replaceWithText(tree.toXmlString(), false, false, "\r\n");
 }
