@@ -3,6 +3,8 @@
 #include "core/MessageThreadRelay.h"
 #include "editor/Adapters.h"
 #include "plugin/ParameterAdapters.h"
+#include "services/PreferenceHandler.h"
+#include "services/UpdateSettings.h"
 #include "vellUI/ComponentFactory.h"
 #include "vellUI/core/ComponentType.h"
 
@@ -163,6 +165,16 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
         factory.createComponentVisibilityPresenter(std::make_unique<Label>(versionLabel), *versionVisible));
     presenters.push_back(factory.createMouseClickPresenter(
         std::make_unique<Clickable>(find("veltranLogo"), Clickable::Trigger::downAndUp), *versionVisible));
+
+    // The release service and the download page are settings; without an address nothing is asked.
+    const auto updateSettings = UpdateSettings::load(PreferenceHandler::getInstance().getFile());
+    newestVersionRetriever = std::make_unique<NewestVersionRetriever>(updateSettings, JucePlugin_VersionString);
+    downloadPage = std::make_unique<WebPage>(updateSettings.downloadPageUrl.toStdString());
+    auto& notificationButton = findAs<juce::Button>("notificationButton");
+    presenters.push_back(
+        factory.createUrlButtonPresenter(std::make_unique<Button>(notificationButton), *downloadPage));
+    presenters.push_back(factory.createNotificationVisibilityPresenter(std::make_unique<Showable>(notificationButton),
+                                                                       *newestVersionRetriever));
 
     buildSpeakerSelector(mainRecords, roomRecords, canvasSize);
 

@@ -5,6 +5,8 @@
 #include "editor/AlternatingPinger.h"
 #include "editor/MainView.h"
 #include "plugin/IProcessor.h"
+#include "services/FileOpener.h"
+#include "services/NewestVersionRetriever.h"
 #include "services/host/Factory.h"
 #include "vellUI/Looks.h"
 #include "vellUI/core/ComponentManager.h"
@@ -89,6 +91,10 @@ private:
     std::unique_ptr<core::IBoolValue> infoOpen;
     AlternatingPinger pinger;
     std::unique_ptr<TooltipWindow> tooltipWindow;
+    // The newer-version check of this opening and the page its button leads to; they outlive the
+    // presenters below.
+    std::unique_ptr<NewestVersionRetriever> newestVersionRetriever;
+    std::unique_ptr<WebPage> downloadPage;
 
     // Torn down from the bottom up: presenters and synchronizers first, then the values and
     // attachments they use, the adapters and the widgets.
