@@ -51,6 +51,15 @@ double paragraph(cairo_t* cr, double y, std::initializer_list<const char*> lines
     return y + lineStep * 0.5;
 }
 
+// A bold heading over its lines; returns the y below them.
+double section(cairo_t* cr, double y, const char* title, std::initializer_list<const char*> lines)
+{
+    font(cr, 12.5, true);
+    y = paragraph(cr, y, {title});
+    font(cr, 10.5, false);
+    return paragraph(cr, y - lineStep * 0.5, lines);
+}
+
 void arrowHead(cairo_t* cr, double x, double y, double angle)
 {
     constexpr double length = 7.0;
@@ -170,34 +179,25 @@ void drawGuide(cairo_t* cr)
     cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
     y += 250.0;
 
-    font(cr, 12.5, true);
-    y = paragraph(cr, y, {"A  Head circumference"});
-    font(cr, 10.5, false);
-    y = paragraph(cr, y - lineStep * 0.5,
-                  {"1. Wrap the tape around your head just above the eyebrows and the tops of the ears,",
-                   "    over the widest part of the back of the head.",
-                   "2. Keep the tape level all the way round and snug, without pressing into the hair.",
-                   "3. Read the length where the tape meets its start. Adult heads measure about",
-                   "    52 to 64 cm (20.5 to 25 in); VESKA starts with 61 cm."});
+    y = section(cr, y, "A  Head circumference",
+                {"1. Wrap the tape around your head just above the eyebrows and the tops of the ears,",
+                 "    over the widest part of the back of the head.",
+                 "2. Keep the tape level all the way round and snug, without pressing into the hair.",
+                 "3. Read the length where the tape meets its start. Adult heads measure about",
+                 "    52 to 64 cm (20.5 to 25 in); VESKA starts with 61 cm."});
 
-    font(cr, 12.5, true);
-    y = paragraph(cr, y, {"B  Intertragus distance (ear to ear)"});
-    font(cr, 10.5, false);
-    y = paragraph(cr, y - lineStep * 0.5,
-                  {"The tragus is the small flap of cartilage in front of each ear canal. The intertragus",
-                   "distance is the straight line from one tragus to the other, through the head.",
-                   "1. Hold two flat objects (books or rulers) upright against the sides of the head,",
-                   "    each touching one tragus, parallel to each other.",
-                   "2. Move the head away without moving the objects and measure the gap between them.",
-                   "3. Typical values are 13 to 17 cm (5 to 6.7 in); VESKA starts with 15.5 cm."});
+    y = section(cr, y, "B  Intertragus distance (ear to ear)",
+                {"The tragus is the small flap of cartilage in front of each ear canal. The intertragus",
+                 "distance is the straight line from one tragus to the other, through the head.",
+                 "1. Hold two flat objects (books or rulers) upright against the sides of the head,",
+                 "    each touching one tragus, parallel to each other.",
+                 "2. Move the head away without moving the objects and measure the gap between them.",
+                 "3. Typical values are 13 to 17 cm (5 to 6.7 in); VESKA starts with 15.5 cm."});
 
-    font(cr, 12.5, true);
-    y = paragraph(cr, y, {"Tips"});
-    font(cr, 10.5, false);
-    paragraph(cr, y - lineStep * 0.5,
-              {"- Measure each length two or three times and take the average.",
-               "- Switching the unit in VESKA converts the stored values; you need not measure again.",
-               "- If a source sounds off-centre or too wide, fine-tune with the ITD scale factor."});
+    section(cr, y, "Tips",
+            {"- Measure each length two or three times and take the average.",
+             "- Switching the unit in VESKA converts the stored values; you need not measure again.",
+             "- If a source sounds off-centre or too wide, fine-tune with the ITD scale factor."});
 }
 
 }  // namespace
