@@ -50,7 +50,7 @@ std::optional<juce::String> NewestVersionRetriever::newerVersion(const juce::Str
 {
     const juce::var parsed = juce::JSON::parse(reply);
     auto* object = parsed.getDynamicObject();
-    if (object == nullptr || parsed.isArray() || !object->hasProperty("newestVersion")) {
+    if (object == nullptr || !object->hasProperty("newestVersion")) {
         return std::nullopt;
     }
     const juce::var newest = object->getProperty("newestVersion");

@@ -10,8 +10,8 @@
 
 namespace quolt::mirova {
 
-// One newer-version check per retrieve(), on its own thread: posts the service's reply for
-// {"Os","Application","Channel"} and, when its "newestVersion" is any text other than this
+// One newer-version check per retrieve(), on its own thread: posts {"Os","Application","Channel"}
+// to the release service and, when the reply's "newestVersion" is any text other than this
 // release's, hands the reply to the listeners on the message thread. Every failure is silent.
 // Without a web address in the settings no request is made. Destruction cancels a request under
 // way and waits for the thread; a reply posted before that is dropped.
