@@ -60,6 +60,12 @@ TEST_F(OverlayFixture, TheCogOpensTheSettingsOnceBuiltAndTheCrossClosesThem)
     // A valid configuration never builds the warning.
     EXPECT_TRUE(overlaysOf<WarningOverlayComponent>(main).empty());
 
+    // The brand logo, a picture that lets the mouse through, takes it once it opens the info panel.
+    bool logoTakesClicks = false;
+    bool childrenTakeClicks = false;
+    widget<juce::Component>(main, "zirkaLogo").getInterceptsMouseClicks(logoTakesClicks, childrenTakeClicks);
+    EXPECT_TRUE(logoTakesClicks);
+
     auto& cog = widget<juce::Button>(main, "cogButton");
     click(cog);
     auto settings = overlaysOf<SettingsOverlayComponent>(main);
