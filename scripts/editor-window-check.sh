@@ -24,14 +24,18 @@ trap cleanup EXIT
 export DISPLAY=":$DISPLAY_NUMBER"
 sleep 1
 
-HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/config" VESKA_DATA_DIR="$OUT/data" "$APP" > "$OUT/app.log" 2>&1 &
-APP_PID=$!
-sleep 6
-WIN=$(xdotool search --name '^VESKA$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$WIN")"
-# The editor sits at the bottom of the standalone window.
-EX=$X
-EY=$((Y + HEIGHT - 528))
+# launch HOME CONFIG DATA LOG: starts the app and finds its editor (EX, EY) at scale 1.
+launch() {
+  HOME="$1" XDG_CONFIG_HOME="$2" VESKA_DATA_DIR="$3" "$APP" > "$4" 2>&1 &
+  APP_PID=$!
+  sleep 6
+  WIN=$(xdotool search --name '^VESKA$' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  # The editor sits at the bottom of the standalone window.
+  EX=$X
+  EY=$((Y + HEIGHT - 528))
+}
+launch "$OUT/home" "$OUT/config" "$OUT/data" "$OUT/app.log"
 shot() { xdotool mousemove 1890 1190; sleep 1; import -window root -crop "$1+$EX+$EY" +repage "$OUT/$2.png"; }
 
 shot 888x528 main-scale1
@@ -63,13 +67,7 @@ kill "$APP_PID" && wait "$APP_PID" 2> /dev/null || true
 # The null sound device of ALSA gives the app an audio device, so the host prepares the processor.
 mkdir -p "$OUT/no-data" "$OUT/config-no-data" "$OUT/home-no-data"
 printf 'pcm.!default {\n  type null\n}\n' > "$OUT/home-no-data/.asoundrc"
-HOME="$OUT/home-no-data" XDG_CONFIG_HOME="$OUT/config-no-data" VESKA_DATA_DIR="$OUT/no-data" "$APP" > "$OUT/app-no-data.log" 2>&1 &
-APP_PID=$!
-sleep 6
-WIN=$(xdotool search --name '^VESKA$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$WIN")"
-EX=$X
-EY=$((Y + HEIGHT - 528))
+launch "$OUT/home-no-data" "$OUT/config-no-data" "$OUT/no-data" "$OUT/app-no-data.log"
 xdotool mousemove $((EX + 858)) $((EY + 30)) click 1    # the cog stays under the warning
 shot 888x528 warning-no-data
 echo "screenshots and preferences in $OUT"
