@@ -109,6 +109,8 @@ void MomentaryButton::mouseUp(const juce::MouseEvent& event)
 
 Clickable::Clickable(juce::Component& component_, Trigger trigger_) : component(component_), trigger(trigger_)
 {
+    // Pictures such as the logos let the mouse through by default; a clickable one takes it.
+    component.setInterceptsMouseClicks(true, false);
     component.addMouseListener(this, false);
 }
 Clickable::~Clickable() { component.removeMouseListener(this); }

@@ -2,6 +2,7 @@
 
 #include "core/IWidgets.h"
 #include "core/ListenerList.h"
+#include "vellUI/QH40Component.h"
 #include "vellUI/Widgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -296,6 +297,24 @@ public:
 
 private:
     vellUI::Meter& meter;
+};
+
+// The dummy head: its factor shown without echo, the user's changes passed on.
+class QH40 final : public core::IQH40, private vellUI::QH40Component::Listener {
+public:
+    using Listener = core::IQH40::Listener;
+
+    explicit QH40(vellUI::QH40Component& head_) : head(head_) { head.addListener(this); }
+    ~QH40() override { head.removeListener(this); }
+    void set(int value) override { head.setValue(value); }
+    void addListener(Listener* listener) override { listeners.add(listener); }
+    void removeListener(Listener* listener) override { listeners.remove(listener); }
+
+private:
+    void valueChanged(int value) override { listeners.call([value](Listener& l) { l.itdValueChanged(value); }); }
+
+    vellUI::QH40Component& head;
+    core::ListenerList<Listener> listeners;
 };
 
 } // namespace quolt::mirova

@@ -6,6 +6,7 @@
 #include "services/PreferenceHandler.h"
 #include "services/UpdateSettings.h"
 #include "vellUI/ComponentFactory.h"
+#include "vellUI/Media.h"
 #include "vellUI/core/ComponentType.h"
 
 #include <typeinfo>
@@ -191,6 +192,8 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
         std::make_unique<View>(*mainSpeakerView), std::make_unique<View>(*roomSpeakerView),
         processor.getPersistentPropertySet().getRoomViewEnabledValue()));
 
+    wireOverlays();
+
     // Values changed on other threads reach the presenters when the relay polls, on each ping.
     pinger.first().addListener(&factory.getMessageThreadRelay());
     pinger.start(meterPeriodMs);
@@ -351,12 +354,62 @@ void MainComponent::buildSpeakerSelector(const std::vector<vellUI::core::Compone
         std::make_unique<MomentaryButton>(find("main_clearButton")), makeChannelStateValues()));
 }
 
+void MainComponent::wireOverlays()
+{
+    auto& cog = findAs<juce::Button>("cogButton");
+    presenters.push_back(factory.createLazyInitializationPresenter(
+        [this] {
+            auto overlay = std::make_unique<SettingsOverlayComponent>(processor, *settingsOpen, factory);
+            overlay->setName("settingOverlay");
+            showOverlay(std::move(overlay));
+        },
+        *settingsOpen, nullptr));
+    presenters.push_back(factory.createVisibilityButtonPresenter(std::make_unique<Button>(cog), *settingsOpen));
+
+    presenters.push_back(factory.createMouseClickPresenter(
+        std::make_unique<Clickable>(find("zirkaLogo"), Clickable::Trigger::down), *infoOpen));
+    presenters.push_back(factory.createLazyInitializationPresenter(
+        [this] {
+            auto overlay = std::make_unique<ZirkaOverlayComponent>();
+            overlay->build(*vellUI::ComponentFactory::createComponentReader(std::string(vellUI::media::design("info"))));
+            overlay->setVisible(false);
+            overlay->addPresenter(factory.createComponentVisibilityPresenter(std::make_unique<Showable>(*overlay), *infoOpen));
+            // A press anywhere but on the paragraph closes the panel.
+            overlay->addPresenter(factory.createMouseClickPresenter(
+                std::make_unique<Clickable>(overlay->find<juce::Component>("closePanel"), Clickable::Trigger::down),
+                *infoOpen));
+            showOverlay(std::move(overlay));
+        },
+        *infoOpen, nullptr));
+
+    auto& configurationValid = processor.getIsAudioConfigurationValidValue();
+    presenters.push_back(factory.createLazyInitializationPresenter(
+        [this, &configurationValid] {
+            auto overlay = std::make_unique<WarningOverlayComponent>();
+            overlay->build(
+                *vellUI::ComponentFactory::createComponentReader(std::string(vellUI::media::design("warning"))));
+            overlay->setVisible(false);
+            overlay->addPresenter(factory.createWarningOverlayVisibilityPresenter(std::make_unique<Showable>(*overlay),
+                                                                                  configurationValid));
+            overlay->setAlwaysOnTop(true);
+            showOverlay(std::move(overlay));
+        },
+        configurationValid, [](bool valid) { return !valid; }));
+}
+
+void MainComponent::showOverlay(std::unique_ptr<OverlayComponent> overlay)
+{
+    addChildComponent(*overlay);
+    overlays.push_back(std::move(overlay));
+}
+
 MainComponent::~MainComponent()
 {
     pinger.stop();
     pinger.first().removeListener(&factory.getMessageThreadRelay());
     presenters.clear();
     synchronizers.clear();
+    overlays.clear();
 }
 
 void MainComponent::setScale(float scale) { setTransform(juce::AffineTransform::scale(scale)); }

@@ -4,6 +4,7 @@
 #include "core/IWidgets.h"
 #include "editor/AlternatingPinger.h"
 #include "editor/MainView.h"
+#include "editor/Overlays.h"
 #include "plugin/IProcessor.h"
 #include "services/FileOpener.h"
 #include "services/NewestVersionRetriever.h"
@@ -76,6 +77,9 @@ private:
     void buildChannelStrips();
     void buildHeadTracking();
     void buildOutputSection();
+    // The cog, the brand logo and the configuration flag open their overlays, each built on first use.
+    void wireOverlays();
+    void showOverlay(std::unique_ptr<OverlayComponent> overlay);
     void buildSpeakerSelector(const std::vector<vellUI::core::ComponentPropertySet>& mainRecords,
                               const std::vector<vellUI::core::ComponentPropertySet>& roomRecords, core::Size canvas);
 
@@ -108,6 +112,7 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboBoxAttachments;
     std::vector<std::unique_ptr<core::ISynchronizer>> synchronizers;
     std::vector<std::unique_ptr<core::IPresenter>> presenters;
+    std::vector<std::unique_ptr<OverlayComponent>> overlays;
 };
 
 } // namespace quolt::mirova

@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 #include "editor/tests/MessageLoop.h"
+#include "editor/tests/WidgetLookup.h"
 #include "plugin/Processor.h"
 #include "vellUI/Widgets.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 using namespace quolt::mirova;
+using test::widget;
 
 namespace {
 
@@ -16,30 +18,6 @@ float plain(Processor& processor, const char* id)
 {
     auto* parameter = processor.getAudioProcessorValueTreeState().getParameter(id);
     return parameter->convertFrom0to1(parameter->getValue());
-}
-
-// The first widget of that record name and class under root, depth first.
-template <typename Widget>
-Widget* findWidget(juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren()) {
-        if (auto* found = dynamic_cast<Widget*>(child); found != nullptr && child->getName() == name) {
-            return found;
-        }
-        if (auto* found = findWidget<Widget>(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-template <typename Widget>
-Widget& widget(juce::Component& root, const juce::String& name)
-{
-    if (auto* found = findWidget<Widget>(root, name)) {
-        return *found;
-    }
-    throw std::bad_cast();
 }
 
 struct EditorFixture : testing::Test {

@@ -1,0 +1,183 @@
+#include "editor/Editor.h"
+#include "editor/tests/MessageLoop.h"
+#include "editor/tests/WidgetLookup.h"
+#include "plugin/Processor.h"
+#include "vellUI/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace quolt::mirova;
+using test::widget;
+
+namespace {
+
+template <typename Overlay>
+std::vector<Overlay*> overlaysOf(juce::Component& main)
+{
+    std::vector<Overlay*> found;
+    for (auto* child : main.getChildren()) {
+        if (auto* overlay = dynamic_cast<Overlay*>(child)) {
+            found.push_back(overlay);
+        }
+    }
+    return found;
+}
+
+juce::Component& mainViewOf(juce::Component& main)
+{
+    for (auto* child : main.getChildren()) {
+        if (auto* view = dynamic_cast<MainView*>(child)) {
+            return *view;
+        }
+    }
+    throw std::bad_cast();
+}
+
+void click(juce::Button& button)
+{
+    button.triggerClick();
+    test::dispatchMessages();
+}
+
+struct OverlayFixture : testing::Test {
+    OverlayFixture() { processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f); }
+    Processor processor;
+};
+
+} // namespace
+
+TEST_F(OverlayFixture, TheCogOpensTheSettingsOnceBuiltAndTheCrossClosesThem)
+{
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+    auto& view = mainViewOf(main);
+    EXPECT_TRUE(view.isEnabled());
+    EXPECT_TRUE(overlaysOf<SettingsOverlayComponent>(main).empty());
+    // A valid configuration never builds the warning.
+    EXPECT_TRUE(overlaysOf<WarningOverlayComponent>(main).empty());
+
+    // The brand logo, a picture that lets the mouse through, takes it once it opens the info panel.
+    bool logoTakesClicks = false;
+    bool childrenTakeClicks = false;
+    widget<juce::Component>(main, "zirkaLogo").getInterceptsMouseClicks(logoTakesClicks, childrenTakeClicks);
+    EXPECT_TRUE(logoTakesClicks);
+
+    auto& cog = widget<juce::Button>(main, "cogButton");
+    click(cog);
+    auto settings = overlaysOf<SettingsOverlayComponent>(main);
+    ASSERT_EQ(settings.size(), 1u);
+    auto& overlay = *settings.front();
+    EXPECT_EQ(overlay.getName(), "settingOverlay");
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.getBounds(), main.getLocalBounds());
+    EXPECT_FALSE(view.isEnabled());
+
+    click(widget<juce::Button>(overlay, "crossButton"));
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_TRUE(view.isEnabled());
+
+    click(cog);
+    EXPECT_EQ(overlaysOf<SettingsOverlayComponent>(main), settings);
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_FALSE(view.isEnabled());
+}
+
+TEST_F(OverlayFixture, SettingsControlsChangeTheirPreferences)
+{
+    auto& preferences = processor.getPersistentPropertySet();
+    auto& itd = preferences.getItdScaleFactorValue();
+    itd.set(100);
+    preferences.getUnitChoiceValue().set(core::Unit::Metric);
+    const bool tooltips = preferences.getTooltipsEnabledValue().get();
+    const bool lfe = preferences.getLFEGainBoostEnabledValue().get();
+
+    Editor editor(processor, processor);
+    auto& main = editor.getMainComponent();
+    click(widget<juce::Button>(main, "cogButton"));
+    auto& overlay = *overlaysOf<SettingsOverlayComponent>(main).front();
+    auto& field = widget<juce::Slider>(overlay, "itdValueField");
+    EXPECT_EQ(field.getValue(), 100.0);
+
+    const struct {
+        const char* button;
+        int expected;
+    } steps[]{{"itdPlusTextButton", 105}, {"itdPlusTextButton", 110}, {"itdMinusTextButton", 105},
+              {"resetItdTextButton", 100}, {"itdMinusTextButton", 95}};
+    for (const auto& step : steps) {
+        click(widget<juce::Button>(overlay, step.button));
+        EXPECT_EQ(itd.get(), step.expected) << step.button;
+        EXPECT_EQ(field.getValue(), step.expected) << step.button;
+    }
+    field.setValue(120.0, juce::sendNotificationSync);
+    test::dispatchMessages();
+    EXPECT_EQ(itd.get(), 120);
+
+    // The text beside a check box is a second click target for the same preference.
+    click(widget<juce::Button>(overlay, "tooltipTextButton"));
+    EXPECT_EQ(preferences.getTooltipsEnabledValue().get(), !tooltips);
+    EXPECT_EQ(widget<juce::Button>(overlay, "tooltipCheckBox").getToggleState(), !tooltips);
+    click(widget<juce::Button>(overlay, "lfeLevelCheckBox"));
+    EXPECT_EQ(preferences.getLFEGainBoostEnabledValue().get(), !lfe);
+
+    click(widget<juce::Button>(overlay, "inchTextToggle"));
+    EXPECT_EQ(preferences.getUnitChoiceValue().get(), core::Unit::Imperial);
+    EXPECT_EQ(widget<juce::Label>(overlay, "headHeightLabel").getText(), "11.0 in");
+    EXPECT_NEAR(widget<juce::Slider>(overlay, "headCircumferenceValueField").getMaximum(), 65.0 / 2.54, 0.01);
+    click(widget<juce::Button>(overlay, "cmTextToggle"));
+    EXPECT_EQ(widget<juce::Label>(overlay, "intertragusDistanceLabel").getText(), "15.5 cm");
+
+    preferences.getTooltipsEnabledValue().set(tooltips);
+    preferences.getLFEGainBoostEnabledValue().set(lfe);
+    itd.set(100);
+}
+
+TEST(WarningOverlay, CoversTheMainViewWhileTheDataSetIsMissing)
+{
+    const auto empty = std::filesystem::temp_directory_path() / ("veska-no-data-" + std::to_string(getpid()));
+    std::filesystem::create_directories(empty);
+    const std::string dataDirectory = std::getenv("VESKA_DATA_DIR");
+    setenv("VESKA_DATA_DIR", empty.c_str(), 1);
+    {
+        Processor processor;
+        processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f);
+        Editor editor(processor, processor);
+        auto& main = editor.getMainComponent();
+        EXPECT_TRUE(overlaysOf<WarningOverlayComponent>(main).empty());
+
+        // The host prepares: no engine can be built, and the next tick of the editor shows the warning.
+        processor.prepareToPlay(48000.0, 512);
+        ASSERT_FALSE(processor.isAudioConfigurationValid());
+        main.getPinger().tick();
+        main.getPinger().tick();
+
+        const auto warnings = overlaysOf<WarningOverlayComponent>(main);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings.front()->isVisible());
+        EXPECT_TRUE(warnings.front()->isAlwaysOnTop());
+        EXPECT_EQ(warnings.front()->getBounds(), main.getLocalBounds());
+        EXPECT_FALSE(mainViewOf(main).isEnabled());
+        EXPECT_EQ(widget<juce::Label>(*warnings.front(), "headlineLabel2").getText(), "Something went wrong");
+
+        // The settings opened meanwhile stay under the warning.
+        click(widget<juce::Button>(main, "cogButton"));
+        EXPECT_EQ(main.getChildren().getLast(), warnings.front());
+        processor.releaseResources();
+    }
+    {
+        // An editor opened while the configuration is invalid shows the warning at once.
+        Processor processor;
+        processor.prepareToPlay(48000.0, 512);
+        Editor editor(processor, processor);
+        const auto warnings = overlaysOf<WarningOverlayComponent>(editor.getMainComponent());
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings.front()->isVisible());
+        processor.releaseResources();
+    }
+    setenv("VESKA_DATA_DIR", dataDirectory.c_str(), 1);
+    std::filesystem::remove_all(empty);
+}
