@@ -1,5 +1,6 @@
 #include "core/Parameter.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace quolt::mirova::core {
@@ -13,12 +14,12 @@ Parameter::~Parameter() { state.removeListener(id, this); }
 
 void Parameter::addListener(IParameter::Listener* listener)
 {
-    if (listener != nullptr) {
-        listeners.insert(listener);
+    if (!listeners.add(listener)) {
+        throw std::length_error("too many listeners for parameter " + id);
     }
 }
 
-void Parameter::removeListener(IParameter::Listener* listener) { listeners.erase(listener); }
+void Parameter::removeListener(IParameter::Listener* listener) { listeners.remove(listener); }
 
 float Parameter::getValue() const { return state.getValue(id); }
 
@@ -27,9 +28,7 @@ void Parameter::stateChanged(const std::string& changedId, float value)
     if (changedId != id) {
         return;
     }
-    for (IParameter::Listener* listener : listeners) {
-        listener->parameterChanged(value);
-    }
+    listeners.call([value](IParameter::Listener& listener) { listener.parameterChanged(value); });
 }
 
 } // namespace quolt::mirova::core

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/ConcurrentListeners.h"
 #include "core/IState.h"
 
-#include <set>
+#include <cstddef>
 #include <string>
 
 namespace quolt::mirova::core {
@@ -23,9 +24,12 @@ public:
 };
 
 // Registers with the state for its id for exactly its lifetime. Changes arrive on the thread that
-// changed the parameter; listeners are added before changes can arrive (construction thread).
+// changed the parameter, also while listeners are added and removed (see ConcurrentListeners);
+// addListener raises std::length_error beyond maxListeners.
 class Parameter final : public IParameter, public IState::Listener {
 public:
+    static constexpr std::size_t maxListeners = 8;
+
     Parameter(IState& state, std::string id);
     ~Parameter() override;
     Parameter(const Parameter&) = delete;
@@ -40,7 +44,7 @@ public:
 private:
     IState& state;
     std::string id;
-    std::set<IParameter::Listener*> listeners;
+    ConcurrentListeners<IParameter::Listener, maxListeners> listeners;
 };
 
 } // namespace quolt::mirova::core

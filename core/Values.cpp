@@ -1,5 +1,7 @@
 #include "core/Values.h"
 
+#include <stdexcept>
+
 namespace quolt::mirova {
 
 BoolValue::BoolValue(bool&& initial) : owned(initial), value(&owned) {}
@@ -131,24 +133,22 @@ YprValue::YprValue(float yaw_, float pitch_, float roll_) : yaw(yaw_), pitch(pit
 
 void YprValue::set(float newYaw, float newPitch, float newRoll)
 {
-    if (newYaw == yaw && newPitch == pitch && newRoll == roll) {
+    if (newYaw == yaw.load() && newPitch == pitch.load() && newRoll == roll.load()) {
         return;
     }
     yaw = newYaw;
     pitch = newPitch;
     roll = newRoll;
-    for (Listener* listener : listeners) {
-        listener->valueChanged(yaw, pitch, roll);
-    }
+    listeners.call([&](Listener& listener) { listener.valueChanged(newYaw, newPitch, newRoll); });
 }
 
 void YprValue::addListener(Listener* listener)
 {
-    if (listener != nullptr) {
-        listeners.insert(listener);
+    if (!listeners.add(listener)) {
+        throw std::length_error("too many listeners of the head rotation");
     }
 }
 
-void YprValue::removeListener(Listener* listener) { listeners.erase(listener); }
+void YprValue::removeListener(Listener* listener) { listeners.remove(listener); }
 
 } // namespace quolt::mirova::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ConcurrentListeners.h"
 #include "core/IValues.h"
 #include "core/ListenerList.h"
 
@@ -110,21 +111,26 @@ private:
 namespace quolt::mirova::core {
 
 // The current head rotation. Notifies unless all three angles equal the stored ones (a NaN never
-// equals). Listeners are kept once each, in ascending pointer order.
+// equals). Written from any thread (automation, the tracker's receiver, the message thread) while
+// listeners come and go on the message thread: the angles are atomic (each one on its own, so two
+// writers at once may mix their angles until the next write) and the listeners are
+// ConcurrentListeners, kept once each. addListener raises std::length_error beyond maxListeners.
 class YprValue final : public IYprValue {
 public:
+    static constexpr std::size_t maxListeners = 16;
+
     YprValue(float yaw = 0.0f, float pitch = 0.0f, float roll = 0.0f);
 
     void set(float yaw, float pitch, float roll) override;
     void addListener(Listener* listener) override;
     void removeListener(Listener* listener) override;
-    Angles get() const override { return {yaw, pitch, roll}; }
+    Angles get() const override { return {yaw.load(), pitch.load(), roll.load()}; }
 
 private:
-    float yaw;
-    float pitch;
-    float roll;
-    std::set<Listener*> listeners;
+    std::atomic<float> yaw;
+    std::atomic<float> pitch;
+    std::atomic<float> roll;
+    ConcurrentListeners<Listener, maxListeners> listeners;
 };
 
 } // namespace quolt::mirova::core

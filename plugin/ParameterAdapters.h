@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/IValues.h"
-#include "core/ListenerList.h"
+#include "core/ConcurrentListeners.h"
 #include "engine/IEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -14,24 +15,32 @@ namespace quolt::mirova
 
 // Observable values backed by one host parameter of the tree. Each registers with the tree for its
 // id for exactly its lifetime and forwards changes synchronously on the thread that made them (the
-// tree only reports real changes). Writes notify the host, so hosts record automation. The id must
-// name a parameter of the tree.
-template <typename Interface>
-class ParameterAdapter : public Interface, private juce::AudioProcessorValueTreeState::Listener
+// tree only reports real changes), also while values are made, destroyed or listened to on another
+// thread: the tree calls a member made before registration and removed before anything else goes,
+// which forwards through Derived's static forward (no virtual call on a half-made object) to
+// ConcurrentListeners. Writes notify the host, so hosts record automation. The id must name a
+// parameter of the tree; addListener raises std::length_error beyond maxListeners.
+template <typename Interface, typename Derived>
+class ParameterAdapter : public Interface
 {
 public:
     using Listener = typename Interface::Listener;
+    static constexpr std::size_t maxListeners = 8;
 
     ParameterAdapter(juce::AudioProcessorValueTreeState& state_, const std::string& id_)
-        : state(state_), id(id_), parameter(findParameter(state_, id_))
+        : state(state_), id(id_), parameter(findParameter(state_, id_)), hostListener(*this)
     {
-        state.addParameterListener(id, this);
+        state.addParameterListener(id, &hostListener);
     }
-    ~ParameterAdapter() override { state.removeParameterListener(id, this); }
+    ~ParameterAdapter() override { state.removeParameterListener(id, &hostListener); }
     ParameterAdapter(const ParameterAdapter&) = delete;
     ParameterAdapter& operator=(const ParameterAdapter&) = delete;
 
-    void addListener(Listener* listener) override { listeners.add(listener); }
+    void addListener(Listener* listener) override
+    {
+        if (!listeners.add(listener))
+            throw std::length_error("too many listeners for parameter " + id.toStdString());
+    }
     void removeListener(Listener* listener) override { listeners.remove(listener); }
 
 private:
@@ -41,6 +50,20 @@ private:
             return *found;
         throw std::invalid_argument("no host parameter " + id);
     }
+
+    class HostListener final : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        explicit HostListener(ParameterAdapter& owner_) : owner(owner_) {}
+        void parameterChanged(const juce::String& parameterId, float newValue) override
+        {
+            if (parameterId == owner.id)
+                owner.listeners.call([&](auto& listener) { Derived::forward(listener, newValue); });
+        }
+
+    private:
+        ParameterAdapter& owner;
+    };
 
     juce::AudioProcessorValueTreeState& state;
     // A juce::String made once: comparing with it on the audio thread allocates nothing.
@@ -53,21 +76,15 @@ protected:
     {
         return static_cast<unsigned long>(parameter.getNormalisableRange().end) + 1;
     }
-    virtual void forward(Listener& listener, float newValue) = 0;
 
     juce::RangedAudioParameter& parameter;
 
 private:
-    void parameterChanged(const juce::String& parameterId, float newValue) override
-    {
-        if (parameterId == id)
-            listeners.call([&](Listener& listener) { forward(listener, newValue); });
-    }
-
-    core::ListenerList<Listener> listeners;
+    core::ConcurrentListeners<Listener, maxListeners> listeners;
+    HostListener hostListener;
 };
 
-class BoolParameter final : public ParameterAdapter<core::IBoolValue>
+class BoolParameter final : public ParameterAdapter<core::IBoolValue, BoolParameter>
 {
 public:
     using ParameterAdapter::ParameterAdapter;
@@ -76,10 +93,11 @@ public:
     void toggle() override { set(!get()); }
 
 private:
-    void forward(Listener& listener, float newValue) override { listener.valueChanged(newValue != 0.0f); }
+    friend ParameterAdapter;
+    static void forward(Listener& listener, float newValue) { listener.valueChanged(newValue != 0.0f); }
 };
 
-class ChoiceParameter final : public ParameterAdapter<core::IChoiceValue<unsigned long>>
+class ChoiceParameter final : public ParameterAdapter<core::IChoiceValue<unsigned long>, ChoiceParameter>
 {
 public:
     using ParameterAdapter::ParameterAdapter;
@@ -88,13 +106,15 @@ public:
     unsigned long size() const override { return getChoiceCount(); }
 
 private:
-    void forward(Listener& listener, float newValue) override
+    friend ParameterAdapter;
+    static void forward(Listener& listener, float newValue)
     {
         listener.valueChanged(static_cast<unsigned long>(newValue));
     }
 };
 
-class ChannelStateChoiceParameter final : public ParameterAdapter<core::IChoiceValue<engine::ChannelState>>
+class ChannelStateChoiceParameter final
+    : public ParameterAdapter<core::IChoiceValue<engine::ChannelState>, ChannelStateChoiceParameter>
 {
 public:
     using ParameterAdapter::ParameterAdapter;
@@ -103,7 +123,8 @@ public:
     unsigned long size() const override { return getChoiceCount(); }
 
 private:
-    void forward(Listener& listener, float newValue) override
+    friend ParameterAdapter;
+    static void forward(Listener& listener, float newValue)
     {
         listener.valueChanged(toState(newValue));
     }
@@ -113,7 +134,7 @@ private:
     }
 };
 
-class IntParameter final : public ParameterAdapter<core::IIntParameter>
+class IntParameter final : public ParameterAdapter<core::IIntParameter, IntParameter>
 {
 public:
     using ParameterAdapter::ParameterAdapter;
@@ -132,7 +153,8 @@ public:
     bool isValueBeingChanged() const override { return beingChanged; }
 
 private:
-    void forward(Listener& listener, float newValue) override { listener.valueChanged(static_cast<int>(newValue)); }
+    friend ParameterAdapter;
+    static void forward(Listener& listener, float newValue) { listener.valueChanged(static_cast<int>(newValue)); }
 
     bool beingChanged = false;
 };

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace quolt::mirova;
@@ -146,4 +148,43 @@ TEST(Values, YprValueNotifiesUnlessAllAnglesEqual)
     EXPECT_THAT(listener.received[0], testing::ElementsAre(30.0f, 0.0f, 0.0f));
     EXPECT_THAT(listener.received[1], testing::ElementsAre(30.0f, 0.0f, 5.0f));
     EXPECT_EQ(value.get().roll, 5.0f);
+}
+
+// The head rotation is set on the audio or tracker thread while engine builds and editors add and
+// remove listeners on the message thread: no listener is called once its removal has returned.
+TEST(Values, YprValueListenersComeAndGoWhileAnotherThreadSets)
+{
+    struct Guarded : core::IYprValue::Listener {
+        void valueChanged(float, float, float) override
+        {
+            calls.fetch_add(1);
+            if (removed.load()) {
+                lateCalls.fetch_add(1);
+            }
+        }
+        std::atomic<bool> removed{false};
+        std::atomic<int> calls{0};
+        std::atomic<int> lateCalls{0};
+    };
+    core::YprValue value;
+    Guarded resident;
+    value.addListener(&resident);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            value.set(static_cast<float>(i % 360), 0.0f, 0.0f);
+        }
+    });
+    int lateCalls = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Guarded visitor;
+        value.addListener(&visitor);
+        value.removeListener(&visitor);
+        visitor.removed = true;
+        lateCalls += visitor.lateCalls.load();
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(lateCalls, 0);
+    EXPECT_GT(resident.calls.load(), 0);
 }

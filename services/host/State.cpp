@@ -6,16 +6,10 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 
 namespace quolt::mirova {
 
 namespace {
-
-// The State whose notification runs on this thread, and how many of them per generation parity: a
-// listener removed from inside its own notification must not wait for itself.
-thread_local const void* notifyingState = nullptr;
-thread_local int notifyingDepth[2] = {0, 0};
 
 // The parameter tree's XML: one "PARAM" child per host parameter, with its id and plain value.
 constexpr const char* hpcModelId = "hpc_model";
@@ -71,40 +65,15 @@ State::Entry& State::entryFor(const std::string& id)
 
 void State::addListener(const std::string& id, core::IState::Listener* listener)
 {
-    if (listener == nullptr) {
-        return;
+    if (!entryFor(id).listeners.add(listener)) {
+        throw std::length_error("too many listeners for parameter " + id);
     }
-    Entry& entry = entryFor(id);
-    for (auto& slot : entry.slots) {
-        if (slot.load() == listener) {
-            return;
-        }
-    }
-    for (auto& slot : entry.slots) {
-        core::IState::Listener* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, listener)) {
-            return;
-        }
-    }
-    throw std::length_error("too many listeners for parameter " + id);
 }
 
 void State::removeListener(const std::string& id, core::IState::Listener* listener)
 {
-    const auto found = entries.find(juce::String(id));
-    if (found == entries.end() || listener == nullptr) {
-        return;
-    }
-    std::lock_guard lock(removal);
-    for (auto& slot : found->second->slots) {
-        core::IState::Listener* expected = listener;
-        slot.compare_exchange_strong(expected, nullptr);
-    }
-    // Notifications that start from now on count under the other parity and cannot see the slot.
-    const unsigned parity = generation.fetch_add(1) & 1u;
-    const int own = notifyingState == this ? notifyingDepth[parity] : 0;
-    while (notificationsInFlight[parity].load() > own) {
-        std::this_thread::yield();
+    if (const auto found = entries.find(juce::String(id)); found != entries.end()) {
+        found->second->listeners.remove(listener);
     }
 }
 
@@ -118,28 +87,8 @@ float State::getValue(const std::string& id)
 
 void State::parameterChanged(const juce::String& parameterId, float newValue)
 {
-    const Entry& entry = *entries.at(parameterId);
-    const unsigned parity = generation.load() & 1u;
-    notificationsInFlight[parity].fetch_add(1);
-    const void* outerState = notifyingState;
-    const int outerDepth[2] = {notifyingDepth[0], notifyingDepth[1]};
-    if (outerState != this) {
-        notifyingDepth[0] = notifyingDepth[1] = 0;
-    }
-    notifyingState = this;
-    ++notifyingDepth[parity];
-    for (const auto& slot : entry.slots) {
-        if (core::IState::Listener* listener = slot.load()) {
-            listener->stateChanged(entry.id, newValue);
-        }
-    }
-    --notifyingDepth[parity];
-    if (outerState != this) {
-        notifyingDepth[0] = outerDepth[0];
-        notifyingDepth[1] = outerDepth[1];
-    }
-    notifyingState = outerState;
-    notificationsInFlight[parity].fetch_sub(1);
+    Entry& entry = *entries.at(parameterId);
+    entry.listeners.call([&](core::IState::Listener& listener) { listener.stateChanged(entry.id, newValue); });
 }
 
 void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::IOscReceiver& receiver,

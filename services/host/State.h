@@ -1,15 +1,13 @@
 #pragma once
 
+#include "core/ConcurrentListeners.h"
 #include "core/IOscReceiver.h"
 #include "core/IState.h"
 #include "engine/params/IParameterSpecSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,11 +17,9 @@ namespace quolt::mirova {
 // The processor's read-and-listen view of the host parameter values.
 //
 // parameterChanged runs on whichever thread changes a parameter (the audio thread for automation)
-// while engine builds on another thread add and remove listeners, so the per-id listener sets are
-// fixed arrays of atomic slots made at construction: notification neither locks nor allocates.
-// removeListener waits for the notifications that were running when it cleared the slot (two
-// reader counts alternate by generation, so a stream of new notifications cannot hold it up); a
-// removed listener is never called once it returns.
+// while engine builds on another thread add and remove listeners, so each id's listeners are a
+// core::ConcurrentListeners made at construction: notification neither locks nor allocates, and a
+// removed listener is never called once removeListener returns.
 class State final : public core::IState, private juce::AudioProcessorValueTreeState::Listener {
 public:
     static constexpr std::size_t maxListenersPerId = 8;
@@ -41,7 +37,7 @@ public:
 private:
     struct Entry {
         std::string id;
-        std::array<std::atomic<core::IState::Listener*>, maxListenersPerId> slots{};
+        core::ConcurrentListeners<core::IState::Listener, maxListenersPerId> listeners;
     };
     struct Hash {
         std::size_t operator()(const juce::String& s) const noexcept { return static_cast<std::size_t>(s.hashCode64()); }
@@ -53,9 +49,6 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     const IParameterSpecSet& specs;
     std::unordered_map<juce::String, std::unique_ptr<Entry>, Hash> entries;
-    std::atomic<unsigned> generation{0};
-    std::array<std::atomic<int>, 2> notificationsInFlight{};
-    std::mutex removal;
 };
 
 // The saved-state block of the processor: the parameter tree's state as XML with a "UserData"
