@@ -32,10 +32,18 @@ const std::vector<std::pair<std::string, std::string>>& registry()
     return list;
 }
 
+// The typefaces made so far. They go when JUCE shuts down, with the font machinery they use, not at
+// exit after it.
+class BuiltTypefaces final : private juce::DeletedAtShutdown {
+public:
+    ~BuiltTypefaces() override { clearSingletonInstance(); }
+    std::map<std::string, juce::Typeface::Ptr> built;
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(BuiltTypefaces)
+};
+
 std::map<std::string, juce::Typeface::Ptr>& typefaces()
 {
-    static std::map<std::string, juce::Typeface::Ptr> built;
-    return built;
+    return BuiltTypefaces::getInstance()->built;
 }
 
 juce::Typeface::Ptr typefaceFor(const std::string& name, const std::string& file)
@@ -54,6 +62,8 @@ juce::Typeface::Ptr typefaceFor(const std::string& name, const std::string& file
 }
 
 } // namespace
+
+JUCE_IMPLEMENT_SINGLETON(BuiltTypefaces)
 
 juce::Font Fonts::get(const std::string& name)
 {
