@@ -13,6 +13,16 @@ if(VESKA_TSAN)
   target_link_options(veska_options INTERFACE -fsanitize=thread)
 endif()
 
+# The tests' environment under the sanitizers: tests of allocation failure ask for impossible
+# sizes, for which AddressSanitizer must return null as the real allocator does instead of
+# aborting; ThreadSanitizer reads the suppressions of races that are not ours.
+set(VESKA_TEST_ENVIRONMENT "")
+if(VESKA_SANITIZE)
+  set(VESKA_TEST_ENVIRONMENT ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
+elseif(VESKA_TSAN)
+  set(VESKA_TEST_ENVIRONMENT ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
+endif()
+
 # veska_add_library(name DIRS dir... [DEPS target...])
 # Collects every .cpp/.c file directly in the given folders (tests/ excluded).
 function(veska_add_library name)
@@ -45,11 +55,5 @@ function(veska_add_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE veska_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   include(GoogleTest)
-  # Tests of allocation failure ask for impossible sizes; AddressSanitizer must return null for
-  # them as the real allocator does instead of aborting.
-  set(environment "")
-  if(VESKA_SANITIZE)
-    set(environment ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${environment})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${VESKA_TEST_ENVIRONMENT})
 endfunction()
