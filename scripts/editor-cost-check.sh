@@ -11,30 +11,16 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${1:-build}")
 OUT=$(realpath -m "${2:-$BUILD_DIR/editor-cost-check}")
 RUN_SECONDS=${3:-15}
-APP="$BUILD_DIR/plugin/VESKA_artefacts/Release/Standalone/VESKA"
 BENCH="$BUILD_DIR/tools/bench-editor/bench-editor"
+source scripts/standalone-common.sh
 rm -rf "$OUT" && mkdir -p "$OUT"
-"$BUILD_DIR/tools/veska-data/veska-data" build --out "$OUT/data" --rates 48000 \
-  --hrir-resolution 15 --room-resolution 30 > "$OUT/data.log"
-
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-118}
-Xvfb ":$DISPLAY_NUMBER" -screen 0 2000x1300x24 > /dev/null 2>&1 &
-XVFB=$!
-APP_PID=""
-FEED=""
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2> /dev/null || true
-  [ -n "$FEED" ] && kill "$FEED" 2> /dev/null || true
-  kill "$XVFB" 2> /dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":$DISPLAY_NUMBER"
-sleep 1
+make_data_set "$OUT/data" "$OUT/data.log"
+start_screen "${DISPLAY_NUMBER:-118}" 2000x1300x24
 
 # The app's capture reads the FIFO, which the feeder fills at real-time pace; playback goes nowhere.
 mkfifo "$OUT/programme.fifo"
 "$BENCH" feed "$OUT/programme.fifo" &
-FEED=$!
+HELPER_PIDS+=($!)
 STATE=$("$BENCH" state)
 TICKS=$(getconf CLK_TCK)
 
