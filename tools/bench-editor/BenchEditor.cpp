@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -60,19 +61,34 @@ constexpr auto kBlockPeriod = std::chrono::nanoseconds(static_cast<long long>(1e
 // every meter keeps moving as with programme material.
 class Programme {
 public:
+    Programme() { updateEnvelopes(); }
     float next(int channel)
     {
         seed = seed * 1664525u + 1013904223u;
         const float white = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-        const double t = static_cast<double>(frame) / kRate;
-        const double envelope = 0.55 + 0.45 * std::sin(2.0 * M_PI * (0.2 + 0.07 * channel) * t + channel);
-        return white * static_cast<float>(envelope);
+        return white * envelopes[static_cast<std::size_t>(channel)];
     }
-    void advance() { ++frame; }
+    void advance()
+    {
+        // The envelopes change slowly enough to be stepped every 256 frames (5 ms).
+        if (++frame % 256 == 0) {
+            updateEnvelopes();
+        }
+    }
 
 private:
+    void updateEnvelopes()
+    {
+        const double t = static_cast<double>(frame) / kRate;
+        for (int c = 0; c < kChannels; ++c) {
+            envelopes[static_cast<std::size_t>(c)] =
+                static_cast<float>(0.55 + 0.45 * std::sin(2.0 * M_PI * (0.2 + 0.07 * c) * t + c));
+        }
+    }
+
     std::uint32_t seed = 1;
     std::uint64_t frame = 0;
+    std::array<float, kChannels> envelopes{};
 };
 
 double threadCpuSeconds()
