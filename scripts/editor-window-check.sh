@@ -7,22 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${1:-build}")
 OUT=$(realpath -m "${2:-$BUILD_DIR/editor-window-check}")
-APP="$BUILD_DIR/plugin/VESKA_artefacts/Release/Standalone/VESKA"
+source scripts/standalone-common.sh
 rm -rf "$OUT" && mkdir -p "$OUT/home" "$OUT/config"
-"$BUILD_DIR/tools/veska-data/veska-data" build --out "$OUT/data" --rates 48000 \
-  --hrir-resolution 15 --room-resolution 30 > "$OUT/data.log"
-
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-117}
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1900x1200x24 > /dev/null 2>&1 &
-XVFB=$!
-APP_PID=""
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2> /dev/null || true
-  kill "$XVFB" 2> /dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":$DISPLAY_NUMBER"
-sleep 1
+make_data_set "$OUT/data" "$OUT/data.log"
+start_screen "${DISPLAY_NUMBER:-117}" 1900x1200x24
 
 # launch HOME CONFIG DATA LOG: starts the app and finds its editor (EX, EY) at scale 1.
 launch() {

@@ -567,20 +567,20 @@ void Meter::setRange(float newMinimum, float newMaximum)
 void Meter::setBar(float value)
 {
     bar = juce::jlimit(minimum, maximum, value);
-    repaint();
+    repaint(getLevelArea());
 }
 
 void Meter::setIndicator(float value)
 {
     indicator = juce::jmin(maximum, value);
-    repaint();
+    repaint(getLevelArea());
 }
 
 void Meter::setBarAndIndicator(float barValue, float indicatorValue)
 {
     bar = juce::jlimit(minimum, maximum, barValue);
     indicator = juce::jmin(maximum, indicatorValue);
-    repaint();
+    repaint(getLevelArea());
 }
 
 void Meter::showWarningColor(bool shouldWarn)
@@ -588,12 +588,27 @@ void Meter::showWarningColor(bool shouldWarn)
     if (warning == shouldWarn)
         return;
     warning = shouldWarn;
-    repaint();
+    repaint(getLevelArea());
+}
+
+juce::Rectangle<int> Meter::getDrawingArea() const
+{
+    return getLocalBounds().reduced(juce::jmin(5, getWidth() / 2), juce::jmin(5, getHeight() / 2));
+}
+
+juce::Rectangle<int> Meter::getLevelArea() const
+{
+    // The indicator is centred on its position, which may lie on either end of the bar.
+    const int overhang = static_cast<int>(std::ceil(record.indicatorThickness / 2.0f));
+    const bool horizontal = record.orientation == core::MeterOrientation::LeftToRight;
+    return getDrawingArea()
+        .expanded(horizontal ? overhang : 0, horizontal ? 0 : overhang)
+        .getIntersection(getLocalBounds());
 }
 
 void Meter::paint(juce::Graphics& g)
 {
-    const auto area = getLocalBounds().reduced(juce::jmin(5, getWidth() / 2), juce::jmin(5, getHeight() / 2)).toFloat();
+    const auto area = getDrawingArea().toFloat();
     drawer->drawBase(g, area);
     if (!isEnabled() || maximum <= minimum)
         return;
@@ -672,6 +687,7 @@ BackgroundImage::BackgroundImage(juce::Image picture_, std::unique_ptr<juce::Dra
     , drawing(std::move(drawing_))
 {
     setInterceptsMouseClicks(false, false);
+    setBufferedToImage(true);
 }
 
 void BackgroundImage::paint(juce::Graphics& g)

@@ -250,8 +250,13 @@ public:
     void setBarAndIndicator(float barValue, float indicatorValue);
     void showWarningColor(bool warning);
     void paint(juce::Graphics& g) override;
+    // What a change of level or colour repaints: the drawing area, widened along the bar by the
+    // part of the indicator that overhangs its ends. The margin around it never changes.
+    juce::Rectangle<int> getLevelArea() const;
 
 private:
+    juce::Rectangle<int> getDrawingArea() const;
+
     core::MeterParameterSet record;
     std::unique_ptr<MeterDrawer> drawer;
     float minimum = 0.0f, maximum = 1.0f;
@@ -289,7 +294,8 @@ public:
     void paint(juce::Graphics& g) override;
 };
 
-// A picture or drawing stretched over the component.
+// A picture or drawing stretched over the component. It lies behind the meters, so it is rendered
+// once per scale into an image that each meter repaint only copies from.
 class BackgroundImage : public juce::Component {
 public:
     BackgroundImage(juce::Image picture, std::unique_ptr<juce::Drawable> drawing);

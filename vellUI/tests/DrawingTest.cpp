@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 using namespace quolt::vellUI;
 using namespace quolt::vellUI::core;
@@ -192,6 +195,120 @@ TEST(MeterDrawing, BarAlphaFollowsTheLevelAndNoIndicatorAtTheMinimum)
     image = render(meter, 30, 210);
     EXPECT_EQ(image.getPixelAt(8, 180).getAlpha(), 0);
     EXPECT_GT(image.getPixelAt(15, 100).getAlpha(), 0);
+}
+
+// Takes the place of a component's image cache to see which areas its repaints ask to redraw.
+struct RepaintRecorder final : juce::CachedComponentImage {
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        wholeComponent = true;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> areas;
+    bool wholeComponent = false;
+};
+
+TEST(MeterRepaint, ALevelOrColourChangeRedrawsItsChangedPixelsAndNotTheMargin)
+{
+    struct State {
+        float bar, indicator;
+        bool warning;
+    };
+    const struct {
+        const char* change;
+        State from, to;
+    } cases[]{
+        {"bar and indicator move", {0.2f, 0.3f, false}, {0.7f, 0.8f, false}},
+        {"indicator reaches the top end", {0.5f, 0.5f, false}, {0.5f, 1.0f, false}},
+        {"indicator appears at the bottom end", {0.0f, 0.0f, false}, {0.0f, 0.001f, false}},
+        {"warning colour", {0.9f, 1.0f, false}, {0.9f, 1.0f, true}},
+    };
+    for (const auto orientation : {MeterOrientation::LeftToRight, MeterOrientation::BottomToTop}) {
+        MeterParameterSet record;
+        record.orientation = orientation;
+        record.color1 = red;
+        record.color2 = juce::Colour(0xff0000ff);
+        record.indicatorColor = juce::Colour(0xff00ff00);
+        record.indicatorThickness = 3.0f;
+        record.cornerRadius = 0.5f;
+        const bool horizontal = orientation == MeterOrientation::LeftToRight;
+        Meter meter(record);
+        meter.setBounds(horizontal ? juce::Rectangle<int>(0, 0, 137, 16) : juce::Rectangle<int>(0, 0, 16, 137));
+        meter.setVisible(true);
+        // Across the bar, the 5-pixel margin is never drawn and never needs repainting.
+        const auto drawn = horizontal ? meter.getLocalBounds().reduced(0, 5) : meter.getLocalBounds().reduced(5, 0);
+        for (const auto& c : cases) {
+            for (const float scale : {1.0f, 2.0f}) {
+                SCOPED_TRACE(std::string(c.change) + (horizontal ? ", horizontal" : ", vertical") + ", scale "
+                             + std::to_string(scale));
+                meter.setBarAndIndicator(c.from.bar, c.from.indicator);
+                meter.showWarningColor(c.from.warning);
+                const auto before = snapshot(meter, scale);
+
+                auto* recorder = new RepaintRecorder;
+                meter.setCachedComponentImage(recorder); // which repaints the whole meter once
+                recorder->areas.clear();
+                recorder->wholeComponent = false;
+                meter.setBarAndIndicator(c.to.bar, c.to.indicator);
+                meter.showWarningColor(c.to.warning);
+                const auto repainted = recorder->areas;
+                EXPECT_FALSE(recorder->wholeComponent);
+                meter.setCachedComponentImage(nullptr);
+                EXPECT_TRUE(drawn.contains(repainted.getBounds())) << repainted.getBounds().toString();
+
+                const auto after = snapshot(meter, scale);
+                int changed = 0, outside = 0;
+                juce::Point<int> firstOutside;
+                const auto area = repainted.getBounds().toFloat();
+                for (int y = 0; y < after.getHeight(); ++y) {
+                    for (int x = 0; x < after.getWidth(); ++x) {
+                        if (before.getPixelAt(x, y) == after.getPixelAt(x, y))
+                            continue;
+                        ++changed;
+                        const juce::Rectangle<float> pixel(static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f);
+                        if (!area.contains(pixel / scale) && outside++ == 0)
+                            firstOutside = {x, y};
+                    }
+                }
+                EXPECT_GT(changed, 0);
+                EXPECT_EQ(outside, 0) << "first changed pixel outside the repainted area: " << firstOutside.toString();
+            }
+        }
+    }
+}
+
+TEST(BackgroundDrawing, TheCachedPictureLooksAsDrawnDirectlyAtEveryScale)
+{
+    // Rounding the cache to whole pixels may shift the last row or column by a trace.
+    constexpr int tolerance = 2;
+    for (const float scale : {0.9f, 1.0f, 1.33f, 2.0f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        juce::Component parent; // the cache is used when a parent paints the widget
+        parent.setBounds(0, 0, 888, 528);
+        VeltranSchematicViewImage picture;
+        picture.setBounds(parent.getLocalBounds());
+        parent.addAndMakeVisible(picture);
+        const auto cached = snapshot(parent, scale);
+        picture.setBufferedToImage(false);
+        const auto direct = snapshot(parent, scale);
+        int worst = 0;
+        for (int y = 0; y < direct.getHeight(); ++y) {
+            for (int x = 0; x < direct.getWidth(); ++x) {
+                const auto a = cached.getPixelAt(x, y), b = direct.getPixelAt(x, y);
+                worst = std::max({worst, std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                  std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
+            }
+        }
+        EXPECT_LE(worst, tolerance);
+    }
 }
 
 TEST(TooltipDrawing, OpensAwayFromTheNearEdges)
