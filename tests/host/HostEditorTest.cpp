@@ -1,0 +1,411 @@
+// The hosted VST3's editor as a DAW shows it: the host's window for the plug-in's view on the screen,
+// the plug-in's own window embedded in it, resized by the host and closed, round after round while
+// audio runs on another thread. Needs an X display; CTest runs it under its own Xvfb.
+
+#include "tests/host/HostSupport.h"
+#include "tests/processor/TestData.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+
+using quolt::mirova::test::dispatchMessagesFor;
+
+constexpr int designWidth = 888;
+constexpr int designHeight = 528;
+// Long enough for the plug-in's timers (the 50 ms screen watch among them) to run after a change.
+constexpr int settleMs = 80;
+
+bool haveScreen()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0'
+        && !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+juce::Rectangle<int> screenArea() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea; }
+
+// The host's window for the plug-in: a top-level window holding the host side of the VST3 view
+// (which embeds the plug-in's own window once it shows) and following its size, as a DAW's does.
+class HostWindow final : public juce::Component
+{
+public:
+    explicit HostWindow(juce::AudioPluginInstance& plugin) : view(plugin.createEditorIfNeeded())
+    {
+        if (view == nullptr)
+            return;
+        addAndMakeVisible(*view);
+        setBounds(0, 0, view->getWidth(), view->getHeight());
+        addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible(true);
+    }
+    // Closing: the window hides, then the view goes, then the window leaves the screen.
+    ~HostWindow() override
+    {
+        setVisible(false);
+        quolt::mirova::test::dispatchMessagesFor(100);
+        view.reset();
+    }
+
+    void childBoundsChanged(juce::Component*) override { setSize(view->getWidth(), view->getHeight()); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> view;
+};
+
+// The scale kept in the preferences file (NaN when there is none).
+float preferredScale(const juce::File& preferences)
+{
+    if (const auto xml = juce::parseXML(preferences))
+        if (const auto* scale = xml->getChildByName("scaleFactor"))
+            return static_cast<float>(scale->getDoubleAttribute("Value", std::nan("")));
+    return std::nanf("");
+}
+
+void setPreferredScale(const juce::File& preferences, float scale)
+{
+    auto xml = juce::parseXML(preferences);
+    if (xml == nullptr)
+        xml = std::make_unique<juce::XmlElement>("Preferences");
+    auto* entry = xml->getChildByName("scaleFactor");
+    if (entry == nullptr)
+        entry = xml->createNewChildElement("scaleFactor");
+    entry->setAttribute("Value", static_cast<double>(scale));
+    ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
+    ASSERT_TRUE(xml->writeTo(preferences));
+}
+
+juce::File preferencesFile()
+{
+    return juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}))
+        .getChildFile("Veltran/VESKA/preferences.xml");
+}
+
+int entriesIn(const char* folder)
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+struct Footprint
+{
+    int threads = 0;
+    int descriptors = 0;
+    int topLevelWindows = 0;
+
+    static Footprint now()
+    {
+        return {entriesIn("/proc/self/task"), entriesIn("/proc/self/fd"), juce::Desktop::getInstance().getNumComponents()};
+    }
+    bool operator==(const Footprint& other) const
+    {
+        return threads == other.threads && descriptors == other.descriptors && topLevelWindows == other.topLevelWindows;
+    }
+};
+
+// What the process writes to its error output while this lives.
+class CapturedErrorOutput
+{
+public:
+    CapturedErrorOutput() : file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        dup2(fileno(file), STDERR_FILENO);
+    }
+    ~CapturedErrorOutput()
+    {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        std::fclose(file);
+    }
+    CapturedErrorOutput(const CapturedErrorOutput&) = delete;
+    CapturedErrorOutput& operator=(const CapturedErrorOutput&) = delete;
+
+    std::string text() const
+    {
+        std::fflush(stderr);
+        std::string captured;
+        std::rewind(file);
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+            captured.push_back(static_cast<char>(c));
+        return captured;
+    }
+
+private:
+    std::FILE* file;
+    int saved = -1;
+};
+
+// The host's audio thread: 12 channels of noise, block after block at about the real-time pace.
+class AudioThread
+{
+public:
+    AudioThread(juce::AudioPluginInstance& plugin_, int blockSize_)
+        : plugin(plugin_), blockSize(blockSize_), thread([this] { run(); })
+    {
+    }
+    ~AudioThread() { stop(); }
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+    void stop()
+    {
+        stopping = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    int blocks() const { return processed; }
+    float peak() const { return loudest; }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(12, blockSize);
+        juce::MidiBuffer midi;
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        while (!stopping)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int s = 0; s < blockSize; ++s)
+                    buffer.setSample(c, s, noise(random));
+            plugin.processBlock(buffer, midi);
+            loudest = std::max(loudest.load(), buffer.getMagnitude(0, 0, blockSize));
+            ++processed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const int blockSize;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> processed{0};
+    std::atomic<float> loudest{0.0f};
+    std::thread thread;
+};
+
+// The X errors of the process's connections (the host's and the plug-in's) while this lives, but for
+// BadAtom: JUCE asks for window-manager atoms that a bare X server does not have. A host installs
+// its own handler: without one, Xlib ends the process on the first error.
+class RecordedXErrors
+{
+public:
+    RecordedXErrors() { previous = XSetErrorHandler(&RecordedXErrors::record); }
+    ~RecordedXErrors() { XSetErrorHandler(previous); }
+    RecordedXErrors(const RecordedXErrors&) = delete;
+    RecordedXErrors& operator=(const RecordedXErrors&) = delete;
+
+    static std::string text()
+    {
+        std::string all;
+        for (const auto& error : errors)
+            all += "error " + std::to_string(error.error_code) + " of request " + std::to_string(error.request_code)
+                + "." + std::to_string(error.minor_code) + "\n";
+        return all;
+    }
+
+private:
+    static int record(Display*, XErrorEvent* event)
+    {
+        if (event->error_code != BadAtom)
+            errors.push_back(*event);
+        return 0;
+    }
+
+    static inline std::vector<XErrorEvent> errors;
+    XErrorHandler previous = nullptr;
+};
+
+// The host's own look at the X server, as a window manager or screenshot tool has it.
+class XServerView
+{
+public:
+    XServerView() : display(XOpenDisplay(nullptr)) {}
+    ~XServerView()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    XServerView(const XServerView&) = delete;
+    XServerView& operator=(const XServerView&) = delete;
+
+    // The size of the viewable window embedded two levels below the host's window (in the host's
+    // embedding window): the plug-in's own window. Empty while there is none.
+    std::optional<juce::Point<int>> embeddedWindowSize(juce::Component& hostWindow) const
+    {
+        auto* peer = hostWindow.getPeer();
+        if (display == nullptr || peer == nullptr)
+            return {};
+        for (const auto child : childrenOf(reinterpret_cast<Window>(peer->getNativeHandle())))
+            for (const auto grandChild : childrenOf(child))
+            {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, grandChild, &attributes) != 0 && attributes.map_state == IsViewable)
+                    return juce::Point<int>(attributes.width, attributes.height);
+            }
+        return {};
+    }
+
+private:
+    std::vector<Window> childrenOf(Window window) const
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> found;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            found.assign(children, children + count);
+            XFree(children);
+        }
+        return found;
+    }
+
+    Display* display;
+};
+
+juce::String sizeText(int width, int height) { return juce::String(width) + "x" + juce::String(height); }
+
+}
+
+// A size asked by the host and the size the plug-in settles on: the editor keeps the canvas's
+// aspect ratio between half and twice the canvas, and its width becomes the preferred scale.
+struct HostResize
+{
+    int width;
+    int height;
+    int expectedWidth;
+    int expectedHeight;
+};
+
+TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeavesNothingBehind)
+{
+    if (!haveScreen())
+        GTEST_SKIP() << "needs an X display; CTest runs this under its own Xvfb (test veska_host_editor_window)";
+    if (screenArea().getWidth() <= 2 * designWidth || screenArea().getHeight() <= 2 * designHeight)
+        GTEST_SKIP() << "needs a screen larger than twice the canvas; this one is " << screenArea().toString();
+
+    const RecordedXErrors xErrors;
+    const quolt::mirova::test::TestData data({48000});
+    const quolt::mirova::test::ScopedDataFolder folder(data.directory());
+    // The user left the editor at 1.25 last time.
+    const auto preferences = preferencesFile();
+    ASSERT_NO_FATAL_FAILURE(setPreferredScale(preferences, 1.25f));
+
+    auto plugin = quolt::mirova::test::loadPlugin();
+    ASSERT_TRUE(plugin);
+    using Set = juce::AudioChannelSet;
+    ASSERT_TRUE(plugin->setBusesLayout(quolt::mirova::test::layoutOf(Set::create7point1point4(), Set::stereo())));
+    auto* setup = quolt::mirova::test::hostedParameter(*plugin, "setup");
+    ASSERT_NE(setup, nullptr);
+    setup->setValueNotifyingHost(setup->getValueForText("7.1.4"));
+    constexpr int blockSize = 512;
+    plugin->prepareToPlay(48000.0, blockSize);
+
+    const std::vector<HostResize> resizes{
+        {888, 528, 888, 528},
+        {1332, 792, 1332, 792},
+        {444, 264, 444, 264},
+        {1000, 700, 1000, 595},   // taller than the canvas: the height follows the width
+        {1200, 600, 1010, 600},   // wider: the width follows the height
+        {100, 100, 444, 264},     // below the smallest scale
+        {screenArea().getWidth(), screenArea().getHeight(), 1776, 1056}, // the whole screen: the largest scale
+        {1554, 924, 1554, 924},
+    };
+    const auto& last = resizes.back();
+
+    const XServerView server;
+    const Footprint beforeEditor = Footprint::now();
+    const CapturedErrorOutput errors;
+    AudioThread audio(*plugin, blockSize);
+    std::optional<Footprint> afterFirstRound;
+
+    // The host's view, its window on the screen and the plug-in's window embedded in it all show the
+    // size. The plug-in's window reaches it once the host's loop has run the plug-in's messages;
+    // the host then sees that change too before anything else happens.
+    const auto expectShown = [&server](HostWindow& window, int width, int height) {
+        const auto expected = sizeText(width, height);
+        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+        while (server.embeddedWindowSize(window) != juce::Point<int>(width, height)
+               && juce::Time::getMillisecondCounter() < deadline)
+            dispatchMessagesFor(5);
+        dispatchMessagesFor(settleMs);
+        const auto embedded = server.embeddedWindowSize(window).value_or(juce::Point<int>());
+        EXPECT_EQ(sizeText(embedded.x, embedded.y), expected) << "the plug-in's own window";
+        EXPECT_EQ(sizeText(window.view->getWidth(), window.view->getHeight()), expected);
+        EXPECT_EQ(sizeText(window.getWidth(), window.getHeight()), expected);
+        const auto onScreen = window.getPeer()->getBounds();
+        EXPECT_EQ(sizeText(onScreen.getWidth(), onScreen.getHeight()), expected);
+    };
+
+    constexpr int rounds = 25;
+    for (int round = 0; round < rounds && !testing::Test::HasFailure(); ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        {
+            HostWindow window(*plugin);
+            ASSERT_NE(window.view, nullptr);
+            ASSERT_NE(window.getPeer(), nullptr);
+            // The first opening restores the preferred scale, the others the size the last round left.
+            if (round == 0)
+                expectShown(window, 1110, 660);
+            else
+                expectShown(window, last.expectedWidth, last.expectedHeight);
+
+            for (const auto& resize : resizes)
+            {
+                SCOPED_TRACE("host asks " + sizeText(resize.width, resize.height).toStdString());
+                window.view->setSize(resize.width, resize.height);
+                expectShown(window, resize.expectedWidth, resize.expectedHeight);
+                EXPECT_NEAR(preferredScale(preferences), static_cast<float>(resize.expectedWidth) / designWidth, 1e-4f);
+            }
+        }
+        dispatchMessagesFor(settleMs);
+        if (!afterFirstRound)
+            afterFirstRound = Footprint::now();
+    }
+
+    // Whatever closing leaves to finish on its own has a moment to do so.
+    for (int wait = 0; wait < 20 && !(Footprint::now() == *afterFirstRound); ++wait)
+        dispatchMessagesFor(100);
+    const auto afterAllRounds = Footprint::now();
+    EXPECT_EQ(afterAllRounds.threads, afterFirstRound->threads);
+    EXPECT_EQ(afterAllRounds.descriptors, afterFirstRound->descriptors);
+    EXPECT_EQ(afterAllRounds.topLevelWindows, beforeEditor.topLevelWindows);
+    EXPECT_EQ(plugin->getActiveEditor(), nullptr);
+    EXPECT_NEAR(preferredScale(preferences), static_cast<float>(last.expectedWidth) / designWidth, 1e-4f);
+
+    // The audio never stopped rendering.
+    audio.stop();
+    EXPECT_GT(audio.blocks(), rounds * 10);
+    EXPECT_GT(audio.peak(), 0.01f);
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(RecordedXErrors::text(), "");
+
+    plugin->releaseResources();
+    plugin.reset();
+    dispatchMessagesFor(settleMs);
+}
