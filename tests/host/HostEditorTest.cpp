@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -58,7 +59,10 @@ public:
         addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible(true);
     }
-    // Closing: the window hides, then the view goes, then the window leaves the screen.
+    // Closing: the window hides and the loop runs before the view goes, as a DAW's window closes.
+    // JUCE's host-side embedding answers each configure event of the embedded window with an
+    // asynchronous call on itself; deleting a view that still shows can leave one pending for a
+    // deleted object.
     ~HostWindow() override
     {
         setVisible(false);
@@ -255,17 +259,47 @@ public:
     // embedding window): the plug-in's own window. Empty while there is none.
     std::optional<juce::Point<int>> embeddedWindowSize(juce::Component& hostWindow) const
     {
-        auto* peer = hostWindow.getPeer();
-        if (display == nullptr || peer == nullptr)
-            return {};
-        for (const auto child : childrenOf(reinterpret_cast<Window>(peer->getNativeHandle())))
-            for (const auto grandChild : childrenOf(child))
-            {
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display, grandChild, &attributes) != 0 && attributes.map_state == IsViewable)
-                    return juce::Point<int>(attributes.width, attributes.height);
-            }
+        if (const auto window = embeddedWindow(hostWindow))
+            return juce::Point<int>(window->second.width, window->second.height);
         return {};
+    }
+
+    // The plug-in's window as a coarse grid of mean brightness (0 to 255), one cell per 12 by 12
+    // canvas pixels at every size: the same grid at every scale when the view is drawn scaled.
+    // Empty while there is no such window.
+    static constexpr int gridColumns = 74;
+    static constexpr int gridRows = 44;
+    std::optional<std::vector<double>> brightnessGrid(juce::Component& hostWindow) const
+    {
+        const auto window = embeddedWindow(hostWindow);
+        if (!window)
+            return {};
+        const int width = window->second.width;
+        const int height = window->second.height;
+        XImage* image = XGetImage(display, window->first, 0, 0, static_cast<unsigned int>(width),
+                                  static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {};
+        std::vector<double> sums(gridColumns * gridRows, 0.0);
+        std::vector<int> counts(gridColumns * gridRows, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = XGetPixel(image, x, y);
+                const auto cell = static_cast<std::size_t>((y * gridRows / height) * gridColumns + x * gridColumns / width);
+                sums[cell] += (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3.0;
+                ++counts[cell];
+            }
+        XDestroyImage(image);
+        for (std::size_t cell = 0; cell < sums.size(); ++cell)
+            sums[cell] /= std::max(counts[cell], 1);
+        return sums;
+    }
+
+    // The windows on the screen's root, of every client: the host's and the plug-in's alike.
+    int topLevelWindowCount() const
+    {
+        return display != nullptr ? static_cast<int>(childrenOf(DefaultRootWindow(display)).size()) : 0;
     }
 
 private:
@@ -282,6 +316,21 @@ private:
             XFree(children);
         }
         return found;
+    }
+
+    std::optional<std::pair<Window, XWindowAttributes>> embeddedWindow(juce::Component& hostWindow) const
+    {
+        auto* peer = hostWindow.getPeer();
+        if (display == nullptr || peer == nullptr)
+            return {};
+        for (const auto child : childrenOf(reinterpret_cast<Window>(peer->getNativeHandle())))
+            for (const auto grandChild : childrenOf(child))
+            {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, grandChild, &attributes) != 0 && attributes.map_state == IsViewable)
+                    return std::pair{grandChild, attributes};
+            }
+        return {};
     }
 
     Display* display;
@@ -330,7 +379,9 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
         {1332, 792, 1332, 792},
         {444, 264, 444, 264},
         {1000, 700, 1000, 595},   // taller than the canvas: the height follows the width
-        {1200, 600, 1010, 600},   // wider: the width follows the height
+        // Wider: the width follows the height. Scaled by that width, the plug-in's editor is 601 rows
+        // high; the window keeps the 600 the host agreed on.
+        {1200, 600, 1010, 600},
         {100, 100, 444, 264},     // below the smallest scale
         {screenArea().getWidth(), screenArea().getHeight(), 1776, 1056}, // the whole screen: the largest scale
         {1554, 924, 1554, 924},
@@ -342,6 +393,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
     const CapturedErrorOutput errors;
     AudioThread audio(*plugin, blockSize);
     std::optional<Footprint> afterFirstRound;
+    int xWindowsAfterFirstRound = 0;
 
     // The host's view, its window on the screen and the plug-in's window embedded in it all show the
     // size. The plug-in's window reaches it once the host's loop has run the plug-in's messages;
@@ -359,6 +411,35 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
         EXPECT_EQ(sizeText(window.getWidth(), window.getHeight()), expected);
         const auto onScreen = window.getPeer()->getBounds();
         EXPECT_EQ(sizeText(onScreen.getWidth(), onScreen.getHeight()), expected);
+    };
+
+    // The plug-in's picture at each size of the first and last rounds against its picture at the
+    // canvas size: the same picture, only larger or smaller, so the view is drawn scaled.
+    std::optional<std::vector<double>> atCanvasSize;
+    const auto expectDrawnScaled = [&server, &atCanvasSize](HostWindow& window) {
+        // Until the plug-in has painted after the resize, its window is black.
+        std::optional<std::vector<double>> grid;
+        const auto painted = [](const std::vector<double>& cells) {
+            return *std::max_element(cells.begin(), cells.end()) > 100.0;
+        };
+        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+        while (!((grid = server.brightnessGrid(window)) && painted(*grid)) && juce::Time::getMillisecondCounter() < deadline)
+            dispatchMessagesFor(20);
+        ASSERT_TRUE(grid && painted(*grid)) << "the plug-in's window shows nothing";
+        // The first paint after a resize may still be under way.
+        dispatchMessagesFor(100);
+        grid = server.brightnessGrid(window);
+        ASSERT_TRUE(grid);
+        if (!atCanvasSize)
+        {
+            atCanvasSize = grid;
+            return;
+        }
+        double difference = 0.0;
+        for (std::size_t cell = 0; cell < grid->size(); ++cell)
+            difference += std::abs((*grid)[cell] - (*atCanvasSize)[cell]);
+        // Drawn unscaled, at the canvas size in a corner of a window twice as large, differs by about 30.
+        EXPECT_LT(difference / static_cast<double>(grid->size()), 8.0) << "mean brightness difference per cell";
     };
 
     constexpr int rounds = 25;
@@ -380,12 +461,17 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
                 SCOPED_TRACE("host asks " + sizeText(resize.width, resize.height).toStdString());
                 window.view->setSize(resize.width, resize.height);
                 expectShown(window, resize.expectedWidth, resize.expectedHeight);
+                if (round == 0 || round == rounds - 1)
+                    expectDrawnScaled(window);
                 EXPECT_NEAR(preferredScale(preferences), static_cast<float>(resize.expectedWidth) / designWidth, 1e-4f);
             }
         }
         dispatchMessagesFor(settleMs);
         if (!afterFirstRound)
+        {
             afterFirstRound = Footprint::now();
+            xWindowsAfterFirstRound = server.topLevelWindowCount();
+        }
     }
 
     // Whatever closing leaves to finish on its own has a moment to do so.
@@ -395,6 +481,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
     EXPECT_EQ(afterAllRounds.threads, afterFirstRound->threads);
     EXPECT_EQ(afterAllRounds.descriptors, afterFirstRound->descriptors);
     EXPECT_EQ(afterAllRounds.topLevelWindows, beforeEditor.topLevelWindows);
+    EXPECT_EQ(server.topLevelWindowCount(), xWindowsAfterFirstRound);
     EXPECT_EQ(plugin->getActiveEditor(), nullptr);
     EXPECT_NEAR(preferredScale(preferences), static_cast<float>(last.expectedWidth) / designWidth, 1e-4f);
 
