@@ -111,6 +111,15 @@ int entriesIn(const char* folder)
     return count;
 }
 
+// The names of the process's threads, for a message.
+std::string threadNames()
+{
+    std::string names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        names += juce::File(task.path().string() + "/comm").loadFileAsString().trim().toStdString() + "; ";
+    return names;
+}
+
 struct Footprint
 {
     int threads = 0;
@@ -338,6 +347,25 @@ private:
 
 juce::String sizeText(int width, int height) { return juce::String(width) + "x" + juce::String(height); }
 
+// The host's view, its window on the screen and the plug-in's window embedded in it all show the
+// size. The plug-in's window reaches it once the host's loop has run the plug-in's messages; the
+// host then sees that change too before anything else happens.
+void expectShown(const XServerView& server, HostWindow& window, int width, int height)
+{
+    const auto expected = sizeText(width, height);
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    while (server.embeddedWindowSize(window) != juce::Point<int>(width, height)
+           && juce::Time::getMillisecondCounter() < deadline)
+        dispatchMessagesFor(5);
+    dispatchMessagesFor(settleMs);
+    const auto embedded = server.embeddedWindowSize(window).value_or(juce::Point<int>());
+    EXPECT_EQ(sizeText(embedded.x, embedded.y), expected) << "the plug-in's own window";
+    EXPECT_EQ(sizeText(window.view->getWidth(), window.view->getHeight()), expected);
+    EXPECT_EQ(sizeText(window.getWidth(), window.getHeight()), expected);
+    const auto onScreen = window.getPeer()->getBounds();
+    EXPECT_EQ(sizeText(onScreen.getWidth(), onScreen.getHeight()), expected);
+}
+
 }
 
 // A size asked by the host and the size the plug-in settles on: the editor keeps the canvas's
@@ -379,9 +407,8 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
         {1332, 792, 1332, 792},
         {444, 264, 444, 264},
         {1000, 700, 1000, 595},   // taller than the canvas: the height follows the width
-        // Wider: the width follows the height. Scaled by that width, the plug-in's editor is 601 rows
-        // high; the window keeps the 600 the host agreed on.
-        {1200, 600, 1010, 600},
+        // Wider: the width follows the height (1010 by 600), then the height the scale of that width.
+        {1200, 600, 1010, 601},
         {100, 100, 444, 264},     // below the smallest scale
         {screenArea().getWidth(), screenArea().getHeight(), 1776, 1056}, // the whole screen: the largest scale
         {1554, 924, 1554, 924},
@@ -394,24 +421,6 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
     AudioThread audio(*plugin, blockSize);
     std::optional<Footprint> afterFirstRound;
     int xWindowsAfterFirstRound = 0;
-
-    // The host's view, its window on the screen and the plug-in's window embedded in it all show the
-    // size. The plug-in's window reaches it once the host's loop has run the plug-in's messages;
-    // the host then sees that change too before anything else happens.
-    const auto expectShown = [&server](HostWindow& window, int width, int height) {
-        const auto expected = sizeText(width, height);
-        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-        while (server.embeddedWindowSize(window) != juce::Point<int>(width, height)
-               && juce::Time::getMillisecondCounter() < deadline)
-            dispatchMessagesFor(5);
-        dispatchMessagesFor(settleMs);
-        const auto embedded = server.embeddedWindowSize(window).value_or(juce::Point<int>());
-        EXPECT_EQ(sizeText(embedded.x, embedded.y), expected) << "the plug-in's own window";
-        EXPECT_EQ(sizeText(window.view->getWidth(), window.view->getHeight()), expected);
-        EXPECT_EQ(sizeText(window.getWidth(), window.getHeight()), expected);
-        const auto onScreen = window.getPeer()->getBounds();
-        EXPECT_EQ(sizeText(onScreen.getWidth(), onScreen.getHeight()), expected);
-    };
 
     // The plug-in's picture at each size of the first and last rounds against its picture at the
     // canvas size: the same picture, only larger or smaller, so the view is drawn scaled.
@@ -452,15 +461,15 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
             ASSERT_NE(window.getPeer(), nullptr);
             // The first opening restores the preferred scale, the others the size the last round left.
             if (round == 0)
-                expectShown(window, 1110, 660);
+                expectShown(server, window, 1110, 660);
             else
-                expectShown(window, last.expectedWidth, last.expectedHeight);
+                expectShown(server, window, last.expectedWidth, last.expectedHeight);
 
             for (const auto& resize : resizes)
             {
                 SCOPED_TRACE("host asks " + sizeText(resize.width, resize.height).toStdString());
                 window.view->setSize(resize.width, resize.height);
-                expectShown(window, resize.expectedWidth, resize.expectedHeight);
+                expectShown(server, window, resize.expectedWidth, resize.expectedHeight);
                 if (round == 0 || round == rounds - 1)
                     expectDrawnScaled(window);
                 EXPECT_NEAR(preferredScale(preferences), static_cast<float>(resize.expectedWidth) / designWidth, 1e-4f);
@@ -478,7 +487,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
     for (int wait = 0; wait < 20 && !(Footprint::now() == *afterFirstRound); ++wait)
         dispatchMessagesFor(100);
     const auto afterAllRounds = Footprint::now();
-    EXPECT_EQ(afterAllRounds.threads, afterFirstRound->threads);
+    EXPECT_EQ(afterAllRounds.threads, afterFirstRound->threads) << threadNames();
     EXPECT_EQ(afterAllRounds.descriptors, afterFirstRound->descriptors);
     EXPECT_EQ(afterAllRounds.topLevelWindows, beforeEditor.topLevelWindows);
     EXPECT_EQ(server.topLevelWindowCount(), xWindowsAfterFirstRound);
@@ -495,4 +504,34 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
     plugin->releaseResources();
     plugin.reset();
     dispatchMessagesFor(settleMs);
+}
+
+// The largest scale does not fit a screen 1600 wide: the editor opens a step smaller, and a host
+// asking for the largest size gets that step too, in its window as in the preferences.
+TEST(HostEditorWindowTest, OnAScreenTooSmallForTheLargestScaleStaysAStepSmaller)
+{
+    if (!haveScreen())
+        GTEST_SKIP() << "needs an X display; CTest runs this under its own Xvfb (test veska_host_editor_small_screen)";
+    const auto screen = screenArea();
+    if (screen.getWidth() <= 1554 || screen.getWidth() > 2 * designWidth || screen.getHeight() <= 924)
+        GTEST_SKIP() << "needs a screen from 1555 to 1776 wide and over 924 high; this one is " << screen.toString();
+
+    const RecordedXErrors xErrors;
+    const auto preferences = preferencesFile();
+    ASSERT_NO_FATAL_FAILURE(setPreferredScale(preferences, 2.0f));
+    auto plugin = quolt::mirova::test::loadPlugin();
+    ASSERT_TRUE(plugin);
+    const XServerView server;
+    {
+        HostWindow window(*plugin);
+        ASSERT_NE(window.view, nullptr);
+        expectShown(server, window, 1554, 924);
+        EXPECT_NEAR(preferredScale(preferences), 1.75f, 1e-4f);
+
+        window.view->setSize(1776, 1056);
+        expectShown(server, window, 1554, 924);
+        EXPECT_NEAR(preferredScale(preferences), 1.75f, 1e-4f);
+    }
+    dispatchMessagesFor(settleMs);
+    EXPECT_EQ(RecordedXErrors::text(), "");
 }
