@@ -345,6 +345,25 @@ private:
     Display* display;
 };
 
+// Gives the plug-in's head-tracking receiver a port no other process holds, so that each opening of
+// the editor binds it the same way (and starts the same receiving thread).
+void useFreeTrackerPort(juce::AudioPluginInstance& plugin)
+{
+    juce::DatagramSocket probe;
+    ASSERT_TRUE(probe.bindToPort(0));
+    const int port = probe.getBoundPort();
+    probe.shutdown();
+    auto xml = quolt::mirova::test::savedXml(plugin);
+    ASSERT_NE(xml, nullptr);
+    auto* userData = xml->getChildByName("UserData");
+    ASSERT_NE(userData, nullptr);
+    userData->setAttribute("oscPort", port);
+    const auto state = quolt::mirova::test::hostedState(quolt::mirova::test::makeBlock(
+        xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+    plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_EQ(quolt::mirova::test::savedXml(plugin)->getChildByName("UserData")->getIntAttribute("oscPort"), port);
+}
+
 juce::String sizeText(int width, int height) { return juce::String(width) + "x" + juce::String(height); }
 
 // The host's view, its window on the screen and the plug-in's window embedded in it all show the
@@ -394,6 +413,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
 
     auto plugin = quolt::mirova::test::loadPlugin();
     ASSERT_TRUE(plugin);
+    ASSERT_NO_FATAL_FAILURE(useFreeTrackerPort(*plugin));
     using Set = juce::AudioChannelSet;
     ASSERT_TRUE(plugin->setBusesLayout(quolt::mirova::test::layoutOf(Set::create7point1point4(), Set::stereo())));
     auto* setup = quolt::mirova::test::hostedParameter(*plugin, "setup");
@@ -476,7 +496,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
             }
         }
         dispatchMessagesFor(settleMs);
-        if (!afterFirstRound)
+        if (round == 0)
         {
             afterFirstRound = Footprint::now();
             xWindowsAfterFirstRound = server.topLevelWindowCount();
@@ -484,6 +504,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
     }
 
     // Whatever closing leaves to finish on its own has a moment to do so.
+    ASSERT_TRUE(afterFirstRound);
     for (int wait = 0; wait < 20 && !(Footprint::now() == *afterFirstRound); ++wait)
         dispatchMessagesFor(100);
     const auto afterAllRounds = Footprint::now();

@@ -59,6 +59,63 @@ inline juce::AudioProcessorParameter* hostedParameter(juce::AudioPluginInstance&
     return nullptr;
 }
 
+// The component state inside JUCE's hosted VST3 state (base64 in a "VST3PluginState" document).
+inline juce::MemoryBlock componentState(const juce::MemoryBlock& hosted)
+{
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(hosted.getData(), static_cast<int>(hosted.getSize())))
+        if (const auto* child = xml->getChildByName("IComponent"))
+            component.fromBase64Encoding(child->getAllSubText());
+    return component;
+}
+
+inline juce::MemoryBlock hostedState(const juce::MemoryBlock& component)
+{
+    juce::XmlElement state("VST3PluginState");
+    state.createNewChildElement("IComponent")->addTextElement(component.toBase64Encoding());
+    juce::MemoryBlock hosted;
+    juce::AudioProcessor::copyXmlToBinary(state, hosted);
+    return hosted;
+}
+
+// The processor's own block: JUCE's VST3 wrapper appends its private data after it, ended by a
+// 64-bit size and the text "JUCEPrivateData" (and preceded by a 64-bit zero).
+inline juce::MemoryBlock processorBlock(const juce::MemoryBlock& component)
+{
+    const juce::String marker("JUCEPrivateData");
+    const auto markerSize = static_cast<size_t>(marker.length());
+    const auto* bytes = static_cast<const char*>(component.getData());
+    auto size = component.getSize();
+    if (size >= markerSize + 16 && juce::String::fromUTF8(bytes + size - markerSize, static_cast<int>(markerSize)) == marker)
+    {
+        const auto privateSize = static_cast<size_t>(juce::ByteOrder::littleEndianInt64(bytes + size - markerSize - 8));
+        size -= markerSize + 8 + privateSize + 8;
+    }
+    return juce::MemoryBlock(bytes, size);
+}
+
+inline juce::MemoryBlock makeBlock(const juce::String& xmlText)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(0x21324356); // "VC2!"
+    out.writeInt(static_cast<int>(xmlText.getNumBytesAsUTF8()));
+    out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+// The saved state seen through the host, as the processor's XML (null if the block is malformed).
+inline std::unique_ptr<juce::XmlElement> savedXml(juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hosted;
+    plugin.getStateInformation(hosted);
+    const auto block = processorBlock(componentState(hosted));
+    if (block.getSize() <= 9)
+        return nullptr;
+    return juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(block.getData()) + 8,
+                                                 static_cast<int>(block.getSize()) - 9));
+}
+
 // Delivers the host's messages (and the plug-in's, which reach the host's loop through its run
 // loop) for the given time.
 inline void dispatchMessagesFor(int milliseconds)
