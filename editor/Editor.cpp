@@ -67,6 +67,16 @@ void Editor::resized()
     if (corner != nullptr) {
         corner->resized();
     }
+    // The scale rules may have given the editor another size than its parent just set. A parent that
+    // ignores its child's changes while it lays the child out (a plug-in wrapper answering its host)
+    // hears of the new size once that is done, so the host's window follows.
+    if (getWidth() != size.width || getHeight() != size.height) {
+        juce::MessageManager::callAsync([self = juce::Component::SafePointer<Editor>(this)] {
+            if (self != nullptr && self->getParentComponent() != nullptr) {
+                self->getParentComponent()->childBoundsChanged(self.getComponent());
+            }
+        });
+    }
 }
 
 } // namespace quolt::mirova
