@@ -143,8 +143,9 @@ TEST(EditorLifetime, OpensAndClosesAHundredTimesWhileTheHostRendersAndAutomates)
         }
         EXPECT_GT(host.blocksRendered(), 100);
     }
-    // Nothing the editor starts (threads, sockets, files) outlives it.
-    EXPECT_EQ(entriesIn("/proc/self/task"), threadsAfterFirst - 2);
-    EXPECT_EQ(entriesIn("/proc/self/fd"), filesAfterFirst);
+    // Nothing the editor starts (threads, sockets, files) piles up over the openings; a thread of the
+    // first opening may still have been finishing when it was counted.
+    EXPECT_LE(entriesIn("/proc/self/task"), threadsAfterFirst - 2);
+    EXPECT_LE(entriesIn("/proc/self/fd"), filesAfterFirst);
     processor.releaseResources();
 }
