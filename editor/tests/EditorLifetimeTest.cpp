@@ -27,6 +27,19 @@ long entriesIn(const char* folder)
     return count;
 }
 
+// The count of entries once it has come down to at most limit, or after two seconds: a thread or
+// socket that is just being closed may still be listed for a moment.
+long settledEntriesIn(const char* folder, long limit)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    long count = entriesIn(folder);
+    while (count > limit && juce::Time::getMillisecondCounter() - start < 2000) {
+        test::dispatchMessages(20);
+        count = entriesIn(folder);
+    }
+    return count;
+}
+
 int indexOfSetup(const Processor& processor, const std::string& name)
 {
     const auto& setups = processor.getSpeakerSetups();
@@ -118,6 +131,13 @@ TEST(EditorLifetime, OpensAndClosesAHundredTimesWhileTheHostRendersAndAutomates)
     setup->setValueNotifyingHost(setup->convertTo0to1(static_cast<float>(indexOfSetup(processor, "7_1_4"))));
     processor.prepareToPlay(48000.0, 256);
     ASSERT_TRUE(processor.isAudioConfigurationValid());
+    // A free port of its own, so that every opening binds the tracker receiver alike, whatever else
+    // runs on the machine.
+    processor.getHeadTracking().getOscReceiver().setPort([] {
+        juce::DatagramSocket probe(false);
+        probe.bindToPort(0);
+        return static_cast<unsigned long>(probe.getBoundPort());
+    }());
 
     long threadsAfterFirst = 0;
     long filesAfterFirst = 0;
@@ -143,9 +163,8 @@ TEST(EditorLifetime, OpensAndClosesAHundredTimesWhileTheHostRendersAndAutomates)
         }
         EXPECT_GT(host.blocksRendered(), 100);
     }
-    // Nothing the editor starts (threads, sockets, files) piles up over the openings; a thread of the
-    // first opening may still have been finishing when it was counted.
-    EXPECT_LE(entriesIn("/proc/self/task"), threadsAfterFirst - 2);
-    EXPECT_LE(entriesIn("/proc/self/fd"), filesAfterFirst);
+    // Nothing the editor starts (threads, sockets, files) piles up over the openings.
+    EXPECT_LE(settledEntriesIn("/proc/self/task", threadsAfterFirst - 2), threadsAfterFirst - 2);
+    EXPECT_LE(settledEntriesIn("/proc/self/fd", filesAfterFirst), filesAfterFirst);
     processor.releaseResources();
 }
