@@ -5,11 +5,11 @@
 #include "editor/Editor.h"
 #include "editor/tests/MessageLoop.h"
 #include "plugin/Processor.h"
+#include "tests/processor/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <thread>
@@ -18,37 +18,17 @@ using namespace quolt::mirova;
 
 namespace {
 
-long entriesIn(const char* folder)
-{
-    long count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
-        ++count;
-    }
-    return count;
-}
-
 // The count of entries once it has come down to at most limit, or after two seconds: a thread or
 // socket that is just being closed may still be listed for a moment.
 long settledEntriesIn(const char* folder, long limit)
 {
     const auto start = juce::Time::getMillisecondCounter();
-    long count = entriesIn(folder);
+    long count = test::countEntries(folder);
     while (count > limit && juce::Time::getMillisecondCounter() - start < 2000) {
         test::dispatchMessages(20);
-        count = entriesIn(folder);
+        count = test::countEntries(folder);
     }
     return count;
-}
-
-int indexOfSetup(const Processor& processor, const std::string& name)
-{
-    const auto& setups = processor.getSpeakerSetups();
-    for (std::size_t i = 0; i < setups.size(); ++i) {
-        if (setups[i].name == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
 }
 
 // A host: one thread renders blocks of noise at about the pace of real time, another automates.
@@ -128,16 +108,12 @@ TEST(EditorLifetime, OpensAndClosesAHundredTimesWhileTheHostRendersAndAutomates)
     layout.outputBuses.add(juce::AudioChannelSet::stereo());
     ASSERT_TRUE(processor.setBusesLayout(layout));
     auto* setup = processor.getAudioProcessorValueTreeState().getParameter("setup");
-    setup->setValueNotifyingHost(setup->convertTo0to1(static_cast<float>(indexOfSetup(processor, "7_1_4"))));
+    setup->setValueNotifyingHost(setup->convertTo0to1(static_cast<float>(test::setupIndexOf(processor.getSpeakerSetups(), "7_1_4"))));
     processor.prepareToPlay(48000.0, 256);
     ASSERT_TRUE(processor.isAudioConfigurationValid());
     // A free port of its own, so that every opening binds the tracker receiver alike, whatever else
     // runs on the machine.
-    processor.getHeadTracking().getOscReceiver().setPort([] {
-        juce::DatagramSocket probe(false);
-        probe.bindToPort(0);
-        return static_cast<unsigned long>(probe.getBoundPort());
-    }());
+    processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(test::freeUdpPort()));
 
     long threadsAfterFirst = 0;
     long filesAfterFirst = 0;
@@ -157,8 +133,8 @@ TEST(EditorLifetime, OpensAndClosesAHundredTimesWhileTheHostRendersAndAutomates)
             EXPECT_EQ(processor.getActiveEditor(), nullptr);
             test::dispatchMessages(5);
             if (round == 0) {
-                threadsAfterFirst = entriesIn("/proc/self/task");
-                filesAfterFirst = entriesIn("/proc/self/fd");
+                threadsAfterFirst = test::countEntries("/proc/self/task");
+                filesAfterFirst = test::countEntries("/proc/self/fd");
             }
         }
         EXPECT_GT(host.blocksRendered(), 100);

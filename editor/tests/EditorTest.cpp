@@ -2,6 +2,7 @@
 #include "editor/tests/MessageLoop.h"
 #include "editor/tests/WidgetLookup.h"
 #include "plugin/Processor.h"
+#include "tests/processor/TestData.h"
 #include "vellUI/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -123,11 +124,7 @@ TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)
 
 TEST_F(EditorFixture, OpeningBindsTheTrackerPortAndATrackerTurnsTheTrackedKnob)
 {
-    const int port = [] {
-        juce::DatagramSocket probe(false);
-        probe.bindToPort(0);
-        return probe.getBoundPort();
-    }();
+    const int port = test::freeUdpPort();
     processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
 
     Editor editor(processor, processor);

@@ -103,14 +103,6 @@ juce::File preferencesFile()
         .getChildFile("Veltran/VESKA/preferences.xml");
 }
 
-int entriesIn(const char* folder)
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++count;
-    return count;
-}
-
 // The names of the process's threads, for a message.
 std::string threadNames()
 {
@@ -122,13 +114,14 @@ std::string threadNames()
 
 struct Footprint
 {
-    int threads = 0;
-    int descriptors = 0;
+    long threads = 0;
+    long descriptors = 0;
     int topLevelWindows = 0;
 
     static Footprint now()
     {
-        return {entriesIn("/proc/self/task"), entriesIn("/proc/self/fd"), juce::Desktop::getInstance().getNumComponents()};
+        return {quolt::mirova::test::countEntries("/proc/self/task"), quolt::mirova::test::countEntries("/proc/self/fd"),
+                juce::Desktop::getInstance().getNumComponents()};
     }
     bool operator==(const Footprint& other) const
     {
@@ -349,10 +342,8 @@ private:
 // the editor binds it the same way (and starts the same receiving thread).
 void useFreeTrackerPort(juce::AudioPluginInstance& plugin)
 {
-    juce::DatagramSocket probe;
-    ASSERT_TRUE(probe.bindToPort(0));
-    const int port = probe.getBoundPort();
-    probe.shutdown();
+    const int port = quolt::mirova::test::freeUdpPort();
+    ASSERT_NE(port, 0);
     auto xml = quolt::mirova::test::savedXml(plugin);
     ASSERT_NE(xml, nullptr);
     auto* userData = xml->getChildByName("UserData");

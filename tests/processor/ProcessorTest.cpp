@@ -63,13 +63,7 @@ float plain(Processor& processor, const char* id)
 
 int setupIndex(Processor& processor, const std::string& name)
 {
-    const auto& setups = processor.getSpeakerSetups();
-    for (std::size_t i = 0; i < setups.size(); ++i) {
-        if (setups[i].name == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return test::setupIndexOf(processor.getSpeakerSetups(), name);
 }
 
 void fillWithNoise(juce::AudioBuffer<float>& buffer, unsigned seed)
@@ -290,13 +284,6 @@ void pumpUntil(const std::function<bool()>& done, int timeoutMs)
     }
 }
 
-int freePort()
-{
-    juce::DatagramSocket probe(false);
-    probe.bindToPort(0);
-    return probe.getBoundPort();
-}
-
 int oscsend(int port, const std::string& arguments)
 {
     const std::string command = "oscsend localhost " + std::to_string(port) + " /ypr " + arguments;
@@ -313,7 +300,7 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "Stereo")));
     processor->prepareToPlay(48000.0, 512);
     auto& tracking = processor->getHeadTracking();
-    const int port = freePort();
+    const int port = test::freeUdpPort();
     tracking.getOscReceiver().setPort(static_cast<unsigned long>(port));
     ASSERT_TRUE(tracking.getOscReceiver().connect()); // as the editor's port field does
 

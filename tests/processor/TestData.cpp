@@ -6,9 +6,12 @@
 #include "vellserial/path/Path.h"
 #include "vellserial/writer/DatWriter.h"
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
 #include <random>
 #include <set>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace quolt::mirova::test {
@@ -171,6 +174,44 @@ std::unique_ptr<engine::IEngine> createReferenceEngine(const std::filesystem::pa
         engine->setHeadRotation(yaw, 0.0f, 0.0f);
     }
     return engine;
+}
+
+int freeUdpPort()
+{
+    const int socketFd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (socketFd < 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+        && getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(socketFd);
+    return port;
+}
+
+long countEntries(const std::filesystem::path& folder)
+{
+    long count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
+int setupIndexOf(const std::vector<engine::SpeakerSetup>& setups, const std::string& name)
+{
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        if (setups[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 } // namespace quolt::mirova::test

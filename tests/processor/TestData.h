@@ -41,4 +41,14 @@ std::unique_ptr<engine::IEngine> createReferenceEngine(const std::filesystem::pa
                                                        const std::vector<engine::Speaker>& speakers,
                                                        const std::string& hpcModel, float masterGainDb, float yaw);
 
+// A UDP port of this machine that no socket holds at the moment of asking (0 if none is found).
+int freeUdpPort();
+
+// The entries of a folder: "/proc/self/task" counts the process's threads, "/proc/self/fd" its open
+// files and sockets.
+long countEntries(const std::filesystem::path& folder);
+
+// The index of the setup with this name, -1 when none has it.
+int setupIndexOf(const std::vector<engine::SpeakerSetup>& setups, const std::string& name);
+
 } // namespace quolt::mirova::test
