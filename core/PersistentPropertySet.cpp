@@ -14,7 +14,8 @@ PersistentPropertySet::PersistentPropertySet(const IFactory& factory)
       itdScaleFactor(factory.createIntValue(int(defaultItdScaleFactor))),
       headCircumference(factory.createFloatValue(float(defaultHeadCircumference))),
       intertragusDistance(factory.createFloatValue(float(defaultIntertragusDistance))),
-      unitChoice(factory.createUnitChoiceValue())
+      unitChoice(factory.createUnitChoiceValue()),
+      latency(factory.createIntValue(int(defaultLatency)))
 {
     scaleFactor->addListener(this);
     tooltipsEnabled->addListener(this);
@@ -24,6 +25,7 @@ PersistentPropertySet::PersistentPropertySet(const IFactory& factory)
     headCircumference->addListener(this);
     intertragusDistance->addListener(this);
     unitChoice->addListener(this);
+    latency->addListener(this);
 }
 
 PersistentPropertySet::~PersistentPropertySet()
@@ -36,6 +38,7 @@ PersistentPropertySet::~PersistentPropertySet()
     headCircumference->removeListener(this);
     intertragusDistance->removeListener(this);
     unitChoice->removeListener(this);
+    latency->removeListener(this);
 }
 
 void PersistentPropertySet::addListener(IPersistentPropertySet::Listener* listener)

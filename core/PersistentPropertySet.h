@@ -2,6 +2,7 @@
 
 #include "core/IServices.h"
 #include "core/IValues.h"
+#include "engine/Latency.h"
 
 #include <memory>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     virtual IFloatValue& getHeadCircumferenceValue() const = 0;
     virtual IFloatValue& getIntertragusDistanceValue() const = 0;
     virtual IChoiceValue<Unit>& getUnitChoiceValue() const = 0;
+    // The largest internal block in samples ("Latency"), one of engine::latencyChoices; read when
+    // the host prepares the plug-in.
+    virtual IIntValue& getLatencyValue() const = 0;
     virtual void addListener(Listener* listener) = 0;
     virtual void removeListener(Listener* listener) = 0;
 };
@@ -42,7 +46,7 @@ public:
     virtual void save(const IPersistentPropertySet& set) const = 0;
 };
 
-// Any change of any of the eight values tells every listener once.
+// Any change of any of the nine values tells every listener once.
 class PersistentPropertySet final : public IPersistentPropertySet,
                                     private IFloatValue::Listener,
                                     private IBoolValue::Listener,
@@ -56,6 +60,7 @@ public:
     static constexpr int defaultItdScaleFactor = 100;
     static constexpr float defaultHeadCircumference = 61.0f;
     static constexpr float defaultIntertragusDistance = 15.5f;
+    static constexpr int defaultLatency = static_cast<int>(engine::defaultLatency);
 
     explicit PersistentPropertySet(const IFactory& factory);
     ~PersistentPropertySet() override;
@@ -68,6 +73,7 @@ public:
     IFloatValue& getHeadCircumferenceValue() const override { return *headCircumference; }
     IFloatValue& getIntertragusDistanceValue() const override { return *intertragusDistance; }
     IChoiceValue<Unit>& getUnitChoiceValue() const override { return *unitChoice; }
+    IIntValue& getLatencyValue() const override { return *latency; }
     void addListener(IPersistentPropertySet::Listener* listener) override;
     void removeListener(IPersistentPropertySet::Listener* listener) override;
 
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<IFloatValue> headCircumference;
     std::unique_ptr<IFloatValue> intertragusDistance;
     std::unique_ptr<IChoiceValue<Unit>> unitChoice;
+    std::unique_ptr<IIntValue> latency;
     std::vector<IPersistentPropertySet::Listener*> listeners;
 };
 

@@ -459,6 +459,16 @@ std::unique_ptr<IEngine> createEngine(double sampleRate, unsigned long blockSize
     return std::make_unique<Engine>(sampleRate, blockSize, path, speakers, hpcModel);
 }
 
+unsigned long internalBlockSize(unsigned long hostBlockSize, unsigned long maxBlockSize)
+{
+    unsigned long limit = latencyChoices[0];
+    for (const unsigned long choice : latencyChoices) {
+        if (choice <= maxBlockSize)
+            limit = choice;
+    }
+    return std::min(internalBlockSize(hostBlockSize), limit);
+}
+
 unsigned long getLatencySamples(unsigned long hostBlockSize)
 {
     return internalBlockSize(hostBlockSize);

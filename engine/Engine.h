@@ -7,6 +7,7 @@
 #include "engine/CircularBuffer.h"
 #include "engine/CrossFader.h"
 #include "engine/IEngine.h"
+#include "engine/Latency.h"
 #include "engine/setups/SpeakerSetups.h"
 
 #include <atomic>

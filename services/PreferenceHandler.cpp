@@ -18,6 +18,7 @@ const juce::Identifier itdScaleFactorKey("itdScaleFactor");
 const juce::Identifier headCircumferenceKey("headCircumference");
 const juce::Identifier intertragusDistanceKey("intertragusDistance");
 const juce::Identifier unitChoiceKey("unitChoice");
+const juce::Identifier latencyKey("latency");
 const char* const metricText = "metric";
 const char* const imperialText = "imperial";
 
@@ -38,6 +39,17 @@ void addChild(juce::ValueTree& tree, const juce::Identifier& key, const juce::va
 juce::var valueOf(const juce::ValueTree& tree, const juce::Identifier& key)
 {
     return tree.getChildWithName(key).getProperty(valueProperty);
+}
+
+// One of the latency choices; anything else (missing, damaged, hand-edited) gives the default.
+int latencyOf(const juce::ValueTree& tree)
+{
+    const int samples = static_cast<int>(valueOf(tree, latencyKey));
+    for (const unsigned long choice : engine::latencyChoices) {
+        if (samples == static_cast<int>(choice))
+            return samples;
+    }
+    return core::PersistentPropertySet::defaultLatency;
 }
 
 } // namespace
@@ -100,6 +112,7 @@ void PreferenceHandler::load(core::IPersistentPropertySet& set) const
         static_cast<float>(static_cast<double>(valueOf(tree, intertragusDistanceKey))));
     const bool metric = valueOf(tree, unitChoiceKey).toString() == metricText;
     set.getUnitChoiceValue().set(metric ? core::Unit::Metric : core::Unit::Imperial);
+    set.getLatencyValue().set(latencyOf(tree));
 }
 
 void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
@@ -117,6 +130,7 @@ void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
     addChild(tree, intertragusDistanceKey, static_cast<double>(set.getIntertragusDistanceValue().get()));
     const bool metric = set.getUnitChoiceValue().get() == core::Unit::Metric;
     addChild(tree, unitChoiceKey, juce::String(metric ? metricText : imperialText));
+    addChild(tree, latencyKey, set.getLatencyValue().get());
     // Entries the set does not hold (the release-service settings) are written back as they were.
     const juce::ValueTree previous = juce::ValueTree::fromXml(file.loadFileAsString());
     for (const auto& child : previous) {

@@ -74,6 +74,7 @@ struct LatencyCase {
     unsigned long hostBlock;
     unsigned long internalBlock;
     std::size_t base;
+    unsigned long latencyLimit = 0; // 0: the host block alone decides
 };
 
 class EngineImpulse : public testing::TestWithParam<LatencyCase> {};
@@ -85,9 +86,12 @@ TEST_P(EngineImpulse, DirectAndRoomPartsArriveAtTheirDelays)
 {
     const LatencyCase c = GetParam();
     DataSet data({44100, 48000, 96000}, {44100, 48000, 96000});
-    Engine engine(c.sampleRate, c.hostBlock, data.path(), test::stereoSetup(), test::kModel);
+    const unsigned long block = c.latencyLimit == 0 ? c.hostBlock : internalBlockSize(c.hostBlock, c.latencyLimit);
+    Engine engine(c.sampleRate, block, data.path(), test::stereoSetup(), test::kModel);
     EXPECT_EQ(engine.getBlockSize(), c.internalBlock);
-    EXPECT_EQ(getLatencySamples(c.hostBlock), c.internalBlock);
+    if (c.latencyLimit == 0) {
+        EXPECT_EQ(getLatencySamples(c.hostBlock), c.internalBlock);
+    }
 
     const std::size_t t0 = static_cast<std::size_t>(c.sampleRate / 10);
     const auto out = run(engine, 2, c.hostBlock, t0 + 4000,
@@ -107,7 +111,24 @@ TEST_P(EngineImpulse, DirectAndRoomPartsArriveAtTheirDelays)
 INSTANTIATE_TEST_SUITE_P(Table, EngineImpulse,
                          testing::Values(LatencyCase{48000, 512, 512, 14}, LatencyCase{48000, 480, 512, 14},
                                          LatencyCase{48000, 100, 128, 14}, LatencyCase{48000, 1024, 1024, 14},
-                                         LatencyCase{44100, 512, 512, 13}, LatencyCase{96000, 512, 512, 27}));
+                                         LatencyCase{44100, 512, 512, 13}, LatencyCase{96000, 512, 512, 27},
+                                         // Host blocks above the latency limit are split.
+                                         LatencyCase{48000, 8192, 512, 14, 512}, LatencyCase{48000, 1000, 128, 14, 128},
+                                         LatencyCase{48000, 3000, 1024, 14, 1024}));
+
+TEST(EngineLatency, LimitIsTheNearestChoiceAtOrBelowIt)
+{
+    struct Case {
+        unsigned long hostBlock;
+        unsigned long limit;
+        unsigned long internalBlock;
+    };
+    const Case cases[] = {{64, 512, 64},     {480, 512, 512},   {8192, 512, 512}, {8192, 1024, 1024},
+                          {8192, 100000, 1024}, {8192, 300, 256}, {8192, 0, 128},   {100, 128, 128}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(internalBlockSize(c.hostBlock, c.limit), c.internalBlock) << c.hostBlock << " / " << c.limit;
+    }
+}
 
 // Yaw 30: L (-30) is heard from -60, R (30) from 0, and the room parts of
 // orientation 30 (delay 110, impulse at sample 1 / 4) are used.

@@ -38,10 +38,11 @@ TEST_F(PreferenceHandlerTest, FirstStartWritesDefaultsAndEachChangeRewrites)
         ASSERT_NE(xml, nullptr);
         EXPECT_EQ(xml->getTagName(), "Preferences");
         const char* keys[] = {"scaleFactor",       "tooltipsEnabled",     "roomViewEnabled", "lfeLevelEnabled",
-                              "itdScaleFactor",    "headCircumference",   "intertragusDistance", "unitChoice"};
-        const char* values[] = {"1.0", "1", "0", "0", "100", "61.0", "15.5", "metric"};
-        ASSERT_EQ(xml->getNumChildElements(), 8);
-        for (int i = 0; i < 8; ++i) {
+                              "itdScaleFactor",    "headCircumference",   "intertragusDistance", "unitChoice",
+                              "latency"};
+        const char* values[] = {"1.0", "1", "0", "0", "100", "61.0", "15.5", "metric", "512"};
+        ASSERT_EQ(xml->getNumChildElements(), 9);
+        for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(xml->getChildElement(i)->getTagName(), keys[i]);
             EXPECT_EQ(xml->getChildElement(i)->getStringAttribute("Value"), values[i]) << keys[i];
         }
@@ -49,6 +50,7 @@ TEST_F(PreferenceHandlerTest, FirstStartWritesDefaultsAndEachChangeRewrites)
 
         set.getUnitChoiceValue().set(Unit::Imperial);
         set.getItdScaleFactorValue().set(93);
+        set.getLatencyValue().set(128);
         EXPECT_TRUE(file.loadFileAsString().contains("imperial"));
     }
 
@@ -56,6 +58,7 @@ TEST_F(PreferenceHandlerTest, FirstStartWritesDefaultsAndEachChangeRewrites)
     core::PreferenceSynchronizer reload(other, handler);
     EXPECT_EQ(other.getUnitChoiceValue().get(), Unit::Imperial);
     EXPECT_EQ(other.getItdScaleFactorValue().get(), 93);
+    EXPECT_EQ(other.getLatencyValue().get(), 128);
     EXPECT_EQ(other.getHeadCircumferenceValue().get(), 61.0f);
     EXPECT_TRUE(other.getTooltipsEnabledValue().get());
 }
@@ -68,12 +71,16 @@ TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
         int itd;
         Unit unit;
         float scale;
+        int latency = 512; // anything but a latency choice gives the default
     };
     const Case cases[] = {
         {"Metric is not metric",
-         "<Preferences><unitChoice Value=\"Metric\"/><itdScaleFactor Value=\"120\"/><scaleFactor Value=\"1.5\"/></Preferences>",
-         120, Unit::Imperial, 1.5f},
+         "<Preferences><unitChoice Value=\"Metric\"/><itdScaleFactor Value=\"120\"/><scaleFactor Value=\"1.5\"/>"
+         "<latency Value=\"256\"/></Preferences>",
+         120, Unit::Imperial, 1.5f, 256},
         {"missing itd key", "<Preferences><unitChoice Value=\"metric\"/></Preferences>", 0, Unit::Metric, 0.0f},
+        {"latency not a choice", "<Preferences><latency Value=\"300\"/></Preferences>", 0, Unit::Imperial, 0.0f},
+        {"latency not a number", "<Preferences><latency Value=\"-inf\"/></Preferences>", 0, Unit::Imperial, 0.0f},
         {"truncated", "<?xml version=\"1.0\"?>\r\n<Preferences><scaleFactor Val", 0, Unit::Imperial, 0.0f},
         {"not xml", "\x01\x02 garbage {}", 0, Unit::Imperial, 0.0f},
         {"empty", "", 0, Unit::Imperial, 0.0f},
@@ -88,6 +95,7 @@ TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
         EXPECT_EQ(set.getItdScaleFactorValue().get(), c.itd) << c.name;
         EXPECT_EQ(set.getUnitChoiceValue().get(), c.unit) << c.name;
         EXPECT_EQ(set.getScaleFactorValue().get(), c.scale) << c.name;
+        EXPECT_EQ(set.getLatencyValue().get(), c.latency) << c.name;
         EXPECT_FALSE(set.getTooltipsEnabledValue().get()) << c.name;
         EXPECT_EQ(file.loadFileAsString(), before) << c.name << ": loading must not rewrite";
     }
