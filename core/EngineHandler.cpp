@@ -43,6 +43,7 @@ EngineHandler::EngineHandler(const IFactory& factory, double sampleRate, unsigne
                              const std::string& hpcModel)
     : queue(std::make_unique<Queue>()),
       engine(factory.createEngine(blockSize, speakers, hpcModel, sampleRate)),
+      speakerCount(speakers.size()),
       specs(specs_)
 {
     if (!engine) {

@@ -56,6 +56,8 @@ public:
 
     void update(unsigned long idHash, float value) override;
     engine::IAnalyzer* getAnalyzer() const override;
+    // The engine reads and writes one channel per loudspeaker.
+    std::size_t getSpeakerCount() const noexcept { return speakerCount; }
     // Audio thread. Messages are applied in bypass too.
     void process(float** channels, unsigned long numSamples, bool bypass) noexcept override;
 
@@ -68,6 +70,7 @@ private:
 
     std::unique_ptr<Queue> queue;
     std::unique_ptr<engine::IEngine> engine;
+    const std::size_t speakerCount;
     const IParameterSpecSet& specs;
     std::unique_ptr<StateSynchronizer> synchronizer;
 };

@@ -18,12 +18,15 @@ EngineManager::EngineManager(std::unique_ptr<IState> state_, const IParameterSpe
       lfeGainBoost(lfeGainBoost_),
       factory(factory_)
 {
+    // A release on the audio thread retires without allocating.
+    retired.reserve(16);
 }
 
 EngineManager::~EngineManager()
 {
+    std::lock_guard buildLock(building);
     std::lock_guard lock(lifecycle);
-    replace(nullptr);
+    replaceLocked(nullptr, currentSetup.load());
     // The host has stopped calling process by now; wait out a call that might still be running.
     while (processEpoch.load() % 2 != 0) {
         std::this_thread::yield();
@@ -40,46 +43,96 @@ engine::IAnalyzer* EngineManager::getAnalyzer() const
 void EngineManager::prepareToPlay(double sampleRate_, int blockSize_, unsigned long setupIndex,
                                   const std::string& hpcModel)
 {
-    std::lock_guard lock(lifecycle);
-    sampleRate = sampleRate_;
-    blockSize = blockSize_;
-    currentSetup.store(setupIndex < setups.size() ? &setups[setupIndex] : nullptr);
-    replace(build(setupIndex, hpcModel));
+    std::lock_guard buildLock(building);
+    Config next;
+    std::vector<Retired> collectable;
+    {
+        std::lock_guard lock(lifecycle);
+        config = {sampleRate_, blockSize_, config.generation + 1, false};
+        next = config;
+        collectable = takeCollectableLocked();
+    }
+    collectable.clear();
+    auto built = build(next, setupIndex, hpcModel);
+    {
+        std::lock_guard lock(lifecycle);
+        // A release that came while this built overtakes it.
+        if (config.generation == next.generation) {
+            replaceLocked(std::move(built), setupIndex < setups.size() ? &setups[setupIndex] : nullptr);
+            handlerSetupIndex = setupIndex;
+            handlerModel = hpcModel;
+        }
+    }
+    collectRetired();
 }
 
 void EngineManager::reload(unsigned long setupIndex, const std::string& hpcModel)
 {
-    std::lock_guard lock(lifecycle);
-    auto next = build(setupIndex, hpcModel);
-    if (next) {
-        currentSetup.store(&setups[setupIndex]);
+    std::lock_guard buildLock(building);
+    Config current;
+    std::vector<Retired> collectable;
+    {
+        std::lock_guard lock(lifecycle);
+        current = config;
+        collectable = takeCollectableLocked();
+        // Marks that coalesced back to what plays, or a prepare that came first, leave nothing to do.
+        if (handler && handlerSetupIndex == setupIndex && handlerModel == hpcModel) {
+            return;
+        }
     }
-    replace(std::move(next));
+    collectable.clear();
+    // Released, or never prepared: nothing to reload.
+    if (current.released) {
+        return;
+    }
+    auto built = build(current, setupIndex, hpcModel);
+    {
+        std::lock_guard lock(lifecycle);
+        if (config.generation == current.generation) {
+            // A failed build drops the engine but keeps the setup of the last one.
+            const engine::SpeakerSetup* setup = built ? &setups[setupIndex] : currentSetup.load();
+            replaceLocked(std::move(built), setup);
+            handlerSetupIndex = setupIndex;
+            handlerModel = hpcModel;
+        }
+    }
+    collectRetired();
 }
 
 void EngineManager::releaseResources()
 {
     std::lock_guard lock(lifecycle);
-    replace(nullptr);
+    ++config.generation;
+    config.released = true;
+    replaceLocked(nullptr, currentSetup.load());
 }
 
 bool EngineManager::isEngineLoaded() const { return published.load() != nullptr; }
 
 const engine::SpeakerSetup* EngineManager::getSpeakerSetup() const { return currentSetup.load(); }
 
-void EngineManager::process(float** channels, unsigned long numSamples, bool bypass) noexcept
+bool EngineManager::process(float** channels, unsigned long channelCount, unsigned long numSamples,
+                            bool bypass) noexcept
 {
     processEpoch.fetch_add(1); // odd: inside
-    if (EngineHandler* current = published.load()) {
+    bool rendered = false;
+    // The engine is checked, not the setup: a handler built for another setup may still be the
+    // published one, and it reads and writes a channel per loudspeaker.
+    if (EngineHandler* current = published.load(); current != nullptr && current->getSpeakerCount() <= channelCount) {
         current->process(channels, numSamples, bypass);
+        rendered = true;
     }
     processEpoch.fetch_add(1);
+    return rendered;
 }
 
 void EngineManager::collectRetired()
 {
-    std::lock_guard lock(lifecycle);
-    collectRetiredLocked();
+    std::vector<Retired> collectable;
+    {
+        std::lock_guard lock(lifecycle);
+        collectable = takeCollectableLocked();
+    }
 }
 
 std::size_t EngineManager::retiredCount() const
@@ -88,34 +141,42 @@ std::size_t EngineManager::retiredCount() const
     return retired.size();
 }
 
-std::shared_ptr<EngineHandler> EngineManager::build(unsigned long setupIndex, const std::string& hpcModel)
+std::shared_ptr<EngineHandler> EngineManager::build(const Config& with, unsigned long setupIndex,
+                                                    const std::string& hpcModel)
 {
-    if (setupIndex >= setups.size() || blockSize <= 0) {
+    if (setupIndex >= setups.size() || with.blockSize <= 0) {
         return nullptr;
     }
-    return factory.createEngineHandler(sampleRate, static_cast<unsigned long>(blockSize), *state, specs,
+    return factory.createEngineHandler(with.sampleRate, static_cast<unsigned long>(with.blockSize), *state, specs,
                                        setups[setupIndex].speakers, headRotation, itdScaleFactor, lfeGainBoost,
                                        hpcModel);
 }
 
-void EngineManager::replace(std::shared_ptr<EngineHandler> next)
+void EngineManager::replaceLocked(std::shared_ptr<EngineHandler> next, const engine::SpeakerSetup* setup)
 {
     std::shared_ptr<EngineHandler> previous = std::move(handler);
     handler = std::move(next);
     published.store(handler.get());
+    currentSetup.store(setup);
     if (previous) {
         previous->disconnect();
         // Read after the store: an even value means the audio thread is outside process and will
         // see the new handler on its next entry.
         retired.push_back({std::move(previous), processEpoch.load()});
     }
-    collectRetiredLocked();
 }
 
-void EngineManager::collectRetiredLocked()
+std::vector<EngineManager::Retired> EngineManager::takeCollectableLocked()
 {
     const std::uint64_t now = processEpoch.load();
-    std::erase_if(retired, [now](const Retired& r) { return r.epoch % 2 == 0 || r.epoch != now; });
+    std::vector<Retired> collectable;
+    for (auto& r : retired) {
+        if (r.epoch % 2 == 0 || r.epoch != now) {
+            collectable.push_back(std::move(r));
+        }
+    }
+    std::erase_if(retired, [](const Retired& r) { return r.handler == nullptr; });
+    return collectable;
 }
 
 } // namespace quolt::mirova::core

@@ -11,25 +11,33 @@
 
 namespace quolt::mirova::core {
 
-class IEngineManager : public IAnalyzerHolder, public engine::IProcessor {
+class IEngineManager : public IAnalyzerHolder {
 public:
     virtual void prepareToPlay(double sampleRate, int blockSize, unsigned long setupIndex,
                                const std::string& hpcModel) = 0;
     virtual void reload(unsigned long setupIndex, const std::string& hpcModel) = 0;
     virtual void releaseResources() = 0;
     virtual bool isEngineLoaded() const = 0;
-    // The setup of the last prepare or successful reload, or null before the first prepare.
+    // The setup of the engine last published by a prepare or successful reload, or null before the
+    // first prepare.
     virtual const engine::SpeakerSetup* getSpeakerSetup() const = 0;
+    // Audio thread: renders with the current engine when there is one and the buffer holds a
+    // channel for each of its loudspeakers; returns whether it rendered (else the buffer is as given).
+    virtual bool process(float** channels, unsigned long channelCount, unsigned long numSamples,
+                         bool bypass) noexcept = 0;
 };
 
 // Decides when an engine is built, replaced and dropped. Builds run on the calling thread (prepare,
-// release, or whichever thread changes the setup or headphone model) and are serialised among
-// themselves; process() runs on the audio thread and never waits for them.
+// or the thread that runs reloads) outside the lock the audio-thread-facing calls take, one at a
+// time; a reload whose prepare or release was overtaken while it built is dropped. process() runs
+// on the audio thread and never waits for them, and releaseResources() may be called there too:
+// it only unpublishes.
 //
 // Swap: the new handler is published atomically. A replaced handler stops listening at once but is
 // freed only when the audio thread cannot be using it any more: each process() call moves an epoch
-// counter to odd on entry and to even on exit, and a retired handler is freed by a later build,
-// release or collectRetired() once the counter is even or has moved since the retirement.
+// counter to odd on entry and to even on exit, and a retired handler is freed by a later prepare,
+// reload or collectRetired() (never by release, which a host may call on its audio thread) once
+// the counter is even or has moved since the retirement.
 class EngineManager final : public IEngineManager {
 public:
     EngineManager(std::unique_ptr<IState> state, const IParameterSpecSet& specs,
@@ -44,7 +52,8 @@ public:
     bool isEngineLoaded() const override;
     const engine::SpeakerSetup* getSpeakerSetup() const override;
     // Audio thread: no lock, no allocation, no wait.
-    void process(float** channels, unsigned long numSamples, bool bypass) noexcept override;
+    bool process(float** channels, unsigned long channelCount, unsigned long numSamples,
+                 bool bypass) noexcept override;
 
     // Frees retired handlers that the audio thread has left; call from a non-audio thread.
     void collectRetired();
@@ -56,9 +65,18 @@ private:
         std::uint64_t epoch;
     };
 
-    std::shared_ptr<EngineHandler> build(unsigned long setupIndex, const std::string& hpcModel);
-    void replace(std::shared_ptr<EngineHandler> next);
-    void collectRetiredLocked();
+    struct Config {
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        std::uint64_t generation = 0;
+        bool released = true;
+    };
+
+    std::shared_ptr<EngineHandler> build(const Config& config, unsigned long setupIndex, const std::string& hpcModel);
+    // Publishes next (null unpublishes) with its setup and retires the previous handler.
+    void replaceLocked(std::shared_ptr<EngineHandler> next, const engine::SpeakerSetup* setup);
+    // Takes the retired handlers the audio thread has left; the caller frees them outside the lock.
+    std::vector<Retired> takeCollectableLocked();
 
     std::unique_ptr<IState> state;
     const IParameterSpecSet& specs;
@@ -68,10 +86,15 @@ private:
     IBoolValue& lfeGainBoost;
     const IFactory& factory;
 
+    // Held for a whole build, so builds never overlap; taken before lifecycle.
+    std::mutex building;
+    // Held briefly: configuration, publication and the retired list.
     mutable std::mutex lifecycle;
-    double sampleRate = 0.0;
-    int blockSize = 0;
+    Config config;
     std::shared_ptr<EngineHandler> handler;
+    // What handler was built for.
+    unsigned long handlerSetupIndex = 0;
+    std::string handlerModel;
     std::vector<Retired> retired;
 
     std::atomic<EngineHandler*> published{nullptr};

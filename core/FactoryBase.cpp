@@ -102,10 +102,11 @@ std::unique_ptr<ReloadSynchronizer> FactoryBase::createReloadSynchronizer(
     std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
     std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
     IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-    const std::vector<std::string>& hpcModelNames, std::thread::id buildThread) const
+    const std::vector<std::string>& hpcModelNames, std::function<void()> scheduleBuild) const
 {
     return std::make_unique<ReloadSynchronizer>(std::move(setupChoice), std::move(hpcModelChoice), engineManager,
-                                                inputChannelCount, setups, hpcModelNames, buildThread);
+                                                inputChannelCount, setups, hpcModelNames,
+                                                std::move(scheduleBuild));
 }
 
 std::unique_ptr<ISynchronizer> FactoryBase::createSpeakerSetupValidationSynchronizer(
@@ -188,6 +189,16 @@ std::unique_ptr<IPresenter> FactoryBase::createConvertibleLengthPresenter(std::u
 {
     return makeRelayedPresenter<ConvertibleLengthPresenter>(*messageThreadRelay, std::move(field), length, unit,
                                                             minimumCm, maximumCm);
+}
+
+std::unique_ptr<IPresenter> FactoryBase::createChoiceTogglesPresenter(
+    std::vector<std::pair<std::unique_ptr<IToggleButton>, int>> toggles, IIntValue& value) const
+{
+    std::vector<ChoiceTogglesPresenter::Choice> choices;
+    for (auto& [toggle, choice] : toggles) {
+        choices.push_back({std::move(toggle), choice});
+    }
+    return makeRelayedPresenter<ChoiceTogglesPresenter>(*messageThreadRelay, std::move(choices), value);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createUnitPresenter(std::unique_ptr<IToggleButton> centimetreToggle,

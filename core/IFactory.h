@@ -86,12 +86,12 @@ public:
         IYprValue& value, IParameterUpdater& updater, const HeadRotationParameterHashes& hashes) const = 0;
 
     // Synchronizers owned by the processor.
-    // buildThread: the thread on which engines are rebuilt at once (see ReloadSynchronizer).
+    // scheduleBuild: wakes the thread that calls runPending(); empty rebuilds at once (see ReloadSynchronizer).
     virtual std::unique_ptr<ReloadSynchronizer> createReloadSynchronizer(
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
         std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
         IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-        const std::vector<std::string>& hpcModelNames, std::thread::id buildThread) const = 0;
+        const std::vector<std::string>& hpcModelNames, std::function<void()> scheduleBuild) const = 0;
     virtual std::unique_ptr<ISynchronizer> createSpeakerSetupValidationSynchronizer(
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice, const std::vector<engine::SpeakerSetup>& setups,
         IIntValue& inputChannelCount, std::atomic<bool>& speakerSetupValid) const = 0;
@@ -128,6 +128,8 @@ public:
     virtual std::unique_ptr<IPresenter> createConvertibleLengthPresenter(std::unique_ptr<IValueField> field,
                                                                          IFloatValue& length, IChoiceValue<Unit>& unit,
                                                                          float minimumCm, float maximumCm) const = 0;
+    virtual std::unique_ptr<IPresenter> createChoiceTogglesPresenter(
+        std::vector<std::pair<std::unique_ptr<IToggleButton>, int>> toggles, IIntValue& value) const = 0;
     virtual std::unique_ptr<IPresenter> createUnitPresenter(std::unique_ptr<IToggleButton> centimetreToggle,
                                                             std::unique_ptr<IToggleButton> inchToggle,
                                                             IChoiceValue<Unit>& unit) const = 0;
@@ -252,7 +254,7 @@ public:
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
         std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
         IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-        const std::vector<std::string>& hpcModelNames, std::thread::id buildThread) const override;
+        const std::vector<std::string>& hpcModelNames, std::function<void()> scheduleBuild) const override;
     std::unique_ptr<ISynchronizer> createSpeakerSetupValidationSynchronizer(
         std::unique_ptr<IChoiceValue<unsigned long>> setupChoice, const std::vector<engine::SpeakerSetup>& setups,
         IIntValue& inputChannelCount, std::atomic<bool>& speakerSetupValid) const override;
@@ -282,6 +284,8 @@ public:
     std::unique_ptr<IPresenter> createConvertibleLengthPresenter(std::unique_ptr<IValueField> field,
                                                                  IFloatValue& length, IChoiceValue<Unit>& unit,
                                                                  float minimumCm, float maximumCm) const override;
+    std::unique_ptr<IPresenter> createChoiceTogglesPresenter(
+        std::vector<std::pair<std::unique_ptr<IToggleButton>, int>> toggles, IIntValue& value) const override;
     std::unique_ptr<IPresenter> createUnitPresenter(std::unique_ptr<IToggleButton> centimetreToggle,
                                                     std::unique_ptr<IToggleButton> inchToggle,
                                                     IChoiceValue<Unit>& unit) const override;

@@ -20,14 +20,14 @@ ReloadSynchronizer::ReloadSynchronizer(std::unique_ptr<IChoiceValue<unsigned lon
                                        std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice_,
                                        IEngineManager& engineManager_, IIntValue& inputChannelCount_,
                                        const std::vector<engine::SpeakerSetup>& setups_,
-                                       const std::vector<std::string>& hpcModelNames_, std::thread::id buildThread_)
+                                       const std::vector<std::string>& hpcModelNames_, std::function<void()> scheduleBuild_)
     : setupChoice(std::move(setupChoice_)),
       hpcModelChoice(std::move(hpcModelChoice_)),
       engineManager(engineManager_),
       inputChannelCount(inputChannelCount_),
       setups(setups_),
       hpcModelNames(hpcModelNames_),
-      buildThread(buildThread_)
+      scheduleBuild(std::move(scheduleBuild_))
 {
     setupChoice->addListener(&setupListener);
     hpcModelChoice->addListener(&hpcModelListener);
@@ -56,26 +56,23 @@ bool ReloadSynchronizer::hasPending() const { return pending.load() != 0; }
 
 void ReloadSynchronizer::discardPending() { pending.store(0); }
 
-bool ReloadSynchronizer::mayBuildHere() const
-{
-    return buildThread == std::thread::id() || std::this_thread::get_id() == buildThread;
-}
-
 void ReloadSynchronizer::setupChanged(unsigned long setupIndex)
 {
-    if (mayBuildHere()) {
+    if (!scheduleBuild) {
         reloadForSetup(setupIndex);
     } else {
         pending.fetch_or(setupPending);
+        scheduleBuild();
     }
 }
 
 void ReloadSynchronizer::hpcModelChanged(unsigned long modelIndex)
 {
-    if (mayBuildHere()) {
+    if (!scheduleBuild) {
         reloadForHpcModel(modelIndex);
     } else {
         pending.fetch_or(hpcModelPending);
+        scheduleBuild();
     }
 }
 

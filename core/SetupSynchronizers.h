@@ -5,9 +5,9 @@
 #include "core/IValues.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quolt::mirova::core {
@@ -15,20 +15,20 @@ namespace quolt::mirova::core {
 // Rebuilds the engine when "setup" or "hpc_model" changes while an engine is loaded. A setup that
 // needs more loudspeakers than the input has channels is not built.
 //
-// Building reads files and allocates, so it runs only on the build thread (the platform's message
-// thread). A change heard on any other thread (host automation on the audio thread) is marked with
-// one atomic operation and nothing else; runPending(), called on the build thread, then rebuilds
-// from the choices current at that moment, so several marks coalesce into one build. A default
-// (empty) build thread id rebuilds on whichever thread makes the change.
+// Building reads files and allocates. With a scheduler, a change heard on any thread (host
+// automation on the audio thread included) is marked with one atomic operation and the scheduler
+// is called, which must neither allocate nor wait (it wakes the build thread); runPending(), called
+// on that thread, then rebuilds from the choices current at that moment, so several marks coalesce
+// into one build. Without a scheduler every change rebuilds at once on the thread that makes it.
 class ReloadSynchronizer final : public ISynchronizer {
 public:
     ReloadSynchronizer(std::unique_ptr<IChoiceValue<unsigned long>> setupChoice,
                        std::unique_ptr<IChoiceValue<unsigned long>> hpcModelChoice, IEngineManager& engineManager,
                        IIntValue& inputChannelCount, const std::vector<engine::SpeakerSetup>& setups,
-                       const std::vector<std::string>& hpcModelNames, std::thread::id buildThread = {});
+                       const std::vector<std::string>& hpcModelNames, std::function<void()> scheduleBuild = {});
     ~ReloadSynchronizer() override;
 
-    // Build thread only.
+    // The build thread only.
     void runPending();
     bool hasPending() const;
     // Forgets the marks; for a build that reads the current choices anyway (a prepare), before it
@@ -50,7 +50,6 @@ private:
     static constexpr unsigned setupPending = 1u;
     static constexpr unsigned hpcModelPending = 2u;
 
-    bool mayBuildHere() const;
     void setupChanged(unsigned long setupIndex);
     void hpcModelChanged(unsigned long modelIndex);
     // Returns whether a rebuild was attempted.
@@ -63,7 +62,7 @@ private:
     IIntValue& inputChannelCount;
     const std::vector<engine::SpeakerSetup>& setups;
     const std::vector<std::string>& hpcModelNames;
-    const std::thread::id buildThread;
+    const std::function<void()> scheduleBuild;
     std::atomic<unsigned> pending{0};
     SetupListener setupListener{*this};
     HpcModelListener hpcModelListener{*this};

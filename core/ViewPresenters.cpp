@@ -135,6 +135,39 @@ VisibilityTogglePresenter::VisibilityTogglePresenter(std::unique_ptr<IToggleButt
 {
 }
 
+ChoiceTogglesPresenter::ChoiceTogglesPresenter(std::vector<Choice> choices_, IIntValue& value_)
+    : choices(std::move(choices_)), value(value_)
+{
+    for (auto& choice : choices) {
+        listeners.push_back(std::make_unique<ToggleListener>(*this, choice.value));
+        choice.toggle->addListener(listeners.back().get());
+    }
+    value.addListener(this);
+    valueChanged(value.get());
+}
+
+ChoiceTogglesPresenter::~ChoiceTogglesPresenter()
+{
+    value.removeListener(this);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        choices[i].toggle->removeListener(listeners[i].get());
+    }
+}
+
+void ChoiceTogglesPresenter::valueChanged(int current)
+{
+    for (auto& choice : choices) {
+        choice.toggle->setToggleState(choice.value == current);
+    }
+}
+
+void ChoiceTogglesPresenter::select(int choice)
+{
+    value.set(choice);
+    // The clicked toggle has turned itself off when it was already on; show the value again.
+    valueChanged(value.get());
+}
+
 ButtonClickPresenter::ButtonClickPresenter(std::unique_ptr<IButton> button_) : button(std::move(button_))
 {
     button->addListener(this);

@@ -151,6 +151,34 @@ private:
     void buttonToggled(bool) override { value.toggle(); }
 };
 
+// A row of toggles, one per choice of an int value (the "Latency" preference): exactly the toggle
+// of the current value is on. Clicking a toggle selects its choice; clicking the one that is on
+// keeps it on. A value that is none of the choices turns every toggle off.
+class ChoiceTogglesPresenter final : public IPresenter, IIntValue::Listener {
+public:
+    struct Choice {
+        std::unique_ptr<IToggleButton> toggle;
+        int value;
+    };
+    ChoiceTogglesPresenter(std::vector<Choice> choices, IIntValue& value);
+    ~ChoiceTogglesPresenter() override;
+
+private:
+    struct ToggleListener final : IToggleButton::Listener {
+        ToggleListener(ChoiceTogglesPresenter& owner_, int choice_) : owner(owner_), choice(choice_) {}
+        void buttonToggled(bool) override { owner.select(choice); }
+        ChoiceTogglesPresenter& owner;
+        int choice;
+    };
+
+    void valueChanged(int current) override;
+    void select(int choice);
+
+    std::vector<Choice> choices;
+    std::vector<std::unique_ptr<ToggleListener>> listeners;
+    IIntValue& value;
+};
+
 // Calls an action on every click of a button.
 class ButtonClickPresenter : public IPresenter, IButton::Listener {
 public:

@@ -10,15 +10,17 @@
 #include "services/host/State.h"
 
 #include <algorithm>
-#include <thread>
+#include <chrono>
 
 namespace quolt::mirova
 {
 namespace
 {
 
-// How soon a rebuild asked for off the message thread starts (a build itself takes longer).
-constexpr int pendingWorkIntervalMs = 50;
+// How often the build thread frees retired engines when nothing wakes it.
+constexpr std::chrono::milliseconds collectInterval{50};
+// How long an offline block waits for a rebuild before rendering with the engine it has.
+constexpr std::chrono::milliseconds offlineRebuildTimeout{10000};
 
 // The choice index of a choice parameter's plain value; NaN and negatives give 0.
 unsigned long choiceIndex(const juce::AudioProcessorValueTreeState& state, const char* id)
@@ -31,8 +33,9 @@ unsigned long choiceIndex(const juce::AudioProcessorValueTreeState& state, const
 
 juce::AudioProcessor::BusesProperties Processor::defaultBuses(WrapperType wrapper)
 {
-    const auto input = wrapper == wrapperType_LV2 ? juce::AudioChannelSet::discreteChannels(maxChannelCount)
-                                                  : juce::AudioChannelSet::stereo();
+    const auto input = wrapper == wrapperType_Standalone ? juce::AudioChannelSet::stereo()
+                       : wrapper == wrapperType_LV2      ? juce::AudioChannelSet::discreteChannels(maxChannelCount)
+                                                         : juce::AudioChannelSet::create7point1point4();
     return BusesProperties()
         .withInput("Input", input, true)
         .withOutput("Output", juce::AudioChannelSet::stereo(), true);
@@ -54,10 +57,9 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
                     preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory)
 {
     inputChannelCount.set(getTotalNumInputChannels());
-    // The constructing thread is the host's message thread.
     auto reload = factory.createReloadSynchronizer(
         std::make_unique<ChoiceParameter>(state, "setup"), std::make_unique<ChoiceParameter>(state, "hpc_model"),
-        engineManager, inputChannelCount, speakerSetups, hpcModelNames, std::this_thread::get_id());
+        engineManager, inputChannelCount, speakerSetups, hpcModelNames, [this] { builder.wake(); });
     reloadSynchronizer = reload.get();
     synchronizers.push_back(std::move(reload));
     synchronizers.push_back(factory.createSpeakerSetupValidationSynchronizer(
@@ -69,19 +71,20 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
     synchronizers.push_back(factory.createHeadTrackingParameterResetSynchronizer(
         headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
     audioConfigurationValid.set(!hpcModelNames.empty());
-    startTimer(pendingWorkIntervalMs);
+    preferences.getLatencyValue().addListener(&latencyListener);
+    builder.start(
+        [this] {
+            reloadSynchronizer->runPending();
+            engineManager.collectRetired();
+        },
+        collectInterval);
 }
 
 Processor::~Processor()
 {
-    stopTimer();
+    preferences.getLatencyValue().removeListener(&latencyListener);
+    builder.stop();
     synchronizers.clear();
-}
-
-void Processor::timerCallback()
-{
-    reloadSynchronizer->runPending();
-    engineManager.collectRetired();
 }
 
 const juce::String Processor::getName() const
@@ -93,23 +96,60 @@ void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     // This build reads the current choices: a rebuild still pending for an earlier change is moot.
     reloadSynchronizer->discardPending();
+    hostSampleRate.store(sampleRate);
+    hostBlockSize.store(std::max(1, samplesPerBlock));
+    prepareEngine(sampleRate, samplesPerBlock);
+}
+
+void Processor::prepareEngine(double sampleRate, int samplesPerBlock)
+{
     const unsigned long setupIndex = choiceIndex(state, "setup");
     const unsigned long modelIndex = choiceIndex(state, "hpc_model");
-    engineManager.prepareToPlay(sampleRate, samplesPerBlock, setupIndex, selectHpcModel(hpcModelNames, modelIndex));
+    // Larger host blocks are split into internal blocks of this size, which is also the latency.
+    const auto internalBlock = engine::internalBlockSize(static_cast<unsigned long>(std::max(1, samplesPerBlock)),
+                                                         static_cast<unsigned long>(std::max(0, preferences.getLatencyValue().get())));
+    engineManager.prepareToPlay(sampleRate, static_cast<int>(internalBlock), setupIndex,
+                                selectHpcModel(hpcModelNames, modelIndex));
     audioConfigurationValid.set(engineManager.isEngineLoaded());
-    const auto latency =
-        static_cast<int>(engine::getLatencySamples(static_cast<unsigned long>(std::max(1, samplesPerBlock))));
+    const auto latency = static_cast<int>(internalBlock);
     if (latency != getLatencySamples())
         setLatencySamples(latency);
 }
 
+void Processor::LatencyListener::valueChanged(int)
+{
+    if (const int block = owner.hostBlockSize.load(); block > 0)
+        owner.prepareEngine(owner.hostSampleRate.load(), block);
+}
+
 void Processor::releaseResources()
 {
+    hostBlockSize.store(0);
     engineManager.releaseResources();
+}
+
+bool Processor::waitForRebuilds(std::chrono::milliseconds timeout)
+{
+    return builder.runAndWait(timeout);
+}
+
+void Processor::awaitRebuildWhenOffline()
+{
+    if (isNonRealtime() && (reloadSynchronizer->hasPending() || builder.isBusy()))
+        builder.runAndWait(offlineRebuildTimeout);
+}
+
+bool Processor::render(juce::AudioBuffer<float>& buffer, bool bypass)
+{
+    // The engine writes through the channel pointers; the pointer array itself is not changed.
+    return engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()),
+                                 static_cast<unsigned long>(buffer.getNumChannels()),
+                                 static_cast<unsigned long>(buffer.getNumSamples()), bypass);
 }
 
 void Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    awaitRebuildWhenOffline();
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
     const engine::SpeakerSetup* setup = engineManager.getSpeakerSetup();
@@ -119,20 +159,17 @@ void Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
         buffer.clear();
         return;
     }
-    // The engine writes through the channel pointers; the pointer array itself is not changed.
-    engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()), static_cast<unsigned long>(samples), false);
+    // Without an engine that fits the buffer, the first two channels pass as they came.
+    render(buffer, false);
     for (int channel = 2; channel < channels; ++channel)
         juce::FloatVectorOperations::clear(buffer.getWritePointer(channel), samples);
 }
 
 void Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // The engine reads one channel per loudspeaker: a narrower buffer is left as it is.
-    const engine::SpeakerSetup* setup = engineManager.getSpeakerSetup();
-    if (setup == nullptr || setup->speakers.size() > static_cast<std::size_t>(buffer.getNumChannels()))
-        return;
-    engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()),
-                          static_cast<unsigned long>(buffer.getNumSamples()), true);
+    awaitRebuildWhenOffline();
+    // A buffer narrower than the engine is left as it is.
+    render(buffer, true);
 }
 
 double Processor::getTailLengthSeconds() const

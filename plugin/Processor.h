@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BackgroundWorker.h"
 #include "core/EngineManager.h"
 #include "core/PersistentPropertySet.h"
 #include "core/SetupSynchronizers.h"
@@ -13,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +23,13 @@ namespace quolt::mirova
 {
 
 // The object the host instantiates. Message thread: construction, bus negotiation, prepare and
-// release, state and editor. Audio thread: processBlock and processBlockBypassed, which neither
-// allocate nor lock. A change of "setup" or "hpc_model" made on the message thread rebuilds the
-// engine at once; one made on any other thread (host automation on the audio thread) is only marked
-// there and rebuilt by a message-thread timer. The audio thread keeps rendering with the previous
-// engine until the new one is published, and replaced engines are freed off the audio thread.
-class Processor final : public juce::AudioProcessor, public IProcessor, private juce::Timer
+// release (some hosts release on their audio thread), state and editor. Audio thread: processBlock
+// and processBlockBypassed, which neither allocate nor lock. A change of "setup" or "hpc_model" on
+// any thread is only marked there and rebuilt by the processor's build thread, which also frees
+// replaced engines; the audio thread keeps rendering with the previous engine until the new one is
+// published. Rendering offline, a block waits for a marked rebuild, so a bounce follows automation
+// from its first block.
+class Processor final : public juce::AudioProcessor, public IProcessor
 {
 public:
     // wrapper: the plug-in format that makes this instance; it chooses the default bus layout.
@@ -75,14 +78,29 @@ public:
     int getInputChannelCount() const;
     bool isSpeakerSetupValid() const;
     const core::IEngineManager& getEngineManager() const;
+    // Waits until the rebuilds asked for so far are done; returns whether they were in time.
+    bool waitForRebuilds(std::chrono::milliseconds timeout);
 
 private:
-    // Stereo in and out, which the host then negotiates; except for LV2, whose wrapper fixes its
-    // ports from this layout: its input is as wide as the widest setup, which reads the first channels.
+    // Input as wide as the widest setup (whose first channels the narrower setups read) and stereo
+    // out: hosts that never negotiate buses still hand every channel of a 7.1.4 track. The
+    // standalone app keeps a stereo input, as most audio devices have.
     static BusesProperties defaultBuses(WrapperType wrapper);
 
-    // Rebuilds marked off the message thread, and frees replaced engines the audio thread has left.
-    void timerCallback() override;
+    // Builds the engine for the host's rate and largest block under the latency preference, and
+    // tells the host the latency.
+    void prepareEngine(double sampleRate, int samplesPerBlock);
+    // A latency chosen while the host plays applies at once.
+    struct LatencyListener final : core::IIntValue::Listener {
+        explicit LatencyListener(Processor& owner_) : owner(owner_) {}
+        void valueChanged(int) override;
+        Processor& owner;
+    };
+
+    // Offline, waits (bounded) for a rebuild that automation has asked for.
+    void awaitRebuildWhenOffline();
+    // Renders through the engine when it can; returns whether it did.
+    bool render(juce::AudioBuffer<float>& buffer, bool bypass);
 
     AtomicBoolValue audioConfigurationValid{false};
     std::vector<engine::SpeakerSetup> speakerSetups;
@@ -100,6 +118,12 @@ private:
     std::atomic<bool> speakerSetupValid{false};
     std::vector<std::unique_ptr<core::ISynchronizer>> synchronizers;
     core::ReloadSynchronizer* reloadSynchronizer = nullptr; // owned by synchronizers
+    // The host's rate and largest block while prepared; a block of 0 while released.
+    std::atomic<double> hostSampleRate{0.0};
+    std::atomic<int> hostBlockSize{0};
+    LatencyListener latencyListener{*this};
+    // Runs marked rebuilds and frees retired engines; stopped first on destruction.
+    core::BackgroundWorker builder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Processor)
 };

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -131,7 +133,10 @@ protected:
         }
     }
 
-    void processBlock(unsigned long n = 512) { manager->process(channels.data(), n, false); }
+    bool processBlock(unsigned long n = 512, unsigned long channelCount = 12)
+    {
+        return manager->process(channels.data(), channelCount, n, false);
+    }
     static unsigned long hash(const char* id) { return hashParameterId(id); }
 };
 
@@ -204,7 +209,7 @@ TEST_F(EngineLifecycleTest, ProcessAllocatesNothing)
     }
     test::AllocationCounter counter;
     processBlock();
-    manager->process(channels.data(), 512, true);
+    manager->process(channels.data(), channels.size(), 512, true);
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(factory.lastEngine->named("rotation").back().a, 19.0f);
 }
@@ -272,7 +277,7 @@ TEST_F(EngineLifecycleTest, SwapWhileAudioThreadProcesses)
         }
         test::AllocationCounter counter;
         while (!stop.load()) {
-            manager->process(pointers.data(), 64, false);
+            manager->process(pointers.data(), pointers.size(), 64, false);
             blocks.fetch_add(1);
         }
         allocationsOnAudioThread = counter.count();
@@ -280,10 +285,14 @@ TEST_F(EngineLifecycleTest, SwapWhileAudioThreadProcesses)
     for (int i = 0; i < 2000; ++i) {
         if (i % 7 == 3) {
             manager->releaseResources();
+            manager->prepareToPlay(48000.0, 512, 2, "Model B");
         }
         manager->reload(2, i % 2 ? "Model A" : "Model B");
         state->change("master_gain", -float(i % 50));
         manager->collectRetired();
+    }
+    while (blocks.load() == 0) {
+        std::this_thread::yield();
     }
     stop.store(true);
     audio.join();
@@ -351,7 +360,7 @@ TEST_F(EngineLifecycleTest, ReloadAndValidationFollowSetupModelAndInputChannels)
     std::atomic<bool> setupValid{false};
     std::vector<std::string> models{"Model A", "Model B"};
     auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models,
-                                                   std::thread::id());
+                                                   {});
     auto validation = factory.createSpeakerSetupValidationSynchronizer(setup.view(), setups, inputChannels, setupValid);
     EXPECT_TRUE(setupValid.load());
 
@@ -398,7 +407,7 @@ TEST_F(EngineLifecycleTest, SecondHostPositionOfAOneModelListRebuildsWithThatMod
     IntValue inputChannels{12};
     std::vector<std::string> models{"Flat"};
     auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models,
-                                                   std::thread::id());
+                                                   {});
     manager->prepareToPlay(48000.0, 512, 0, "Flat");
     model.set(1);
     const int requested = factory.enginesRequested;
@@ -408,15 +417,16 @@ TEST_F(EngineLifecycleTest, SecondHostPositionOfAOneModelListRebuildsWithThatMod
     EXPECT_EQ(manager->getSpeakerSetup(), &setups[2]);
 }
 
-TEST_F(EngineLifecycleTest, ChangesOffTheBuildThreadRebuildWhenTheBuildThreadRunsThem)
+TEST_F(EngineLifecycleTest, ScheduledChangesOnlyMarkAndRebuildWhenTheBuildThreadRunsThem)
 {
     ChoiceHub setup;
     ChoiceHub model;
     model.count = 2;
     IntValue inputChannels{12};
     std::vector<std::string> models{"Model A", "Model B"};
+    std::atomic<int> scheduled{0};
     auto reload = factory.createReloadSynchronizer(setup.view(), model.view(), *manager, inputChannels, setups, models,
-                                                   std::this_thread::get_id());
+                                                   [&scheduled] { scheduled.fetch_add(1); });
     manager->prepareToPlay(48000.0, 512, 0, "Model A");
     ASSERT_EQ(factory.enginesRequested, 1);
 
@@ -431,6 +441,7 @@ TEST_F(EngineLifecycleTest, ChangesOffTheBuildThreadRebuildWhenTheBuildThreadRun
     });
     other.join();
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(scheduled.load(), 3);
     EXPECT_EQ(factory.enginesRequested, 1);
     EXPECT_TRUE(reload->hasPending());
     reload->runPending();
@@ -452,8 +463,98 @@ TEST_F(EngineLifecycleTest, ChangesOffTheBuildThreadRebuildWhenTheBuildThreadRun
     EXPECT_EQ(factory.enginesRequested, 3);
     EXPECT_EQ(factory.lastModel, "Model A");
 
-    // On the build thread itself changes rebuild at once.
+    // On any thread, this one included, a change waits for the build thread.
     setup.set(0);
+    EXPECT_EQ(factory.enginesRequested, 3);
+    EXPECT_TRUE(reload->hasPending());
+    reload->runPending();
     EXPECT_EQ(factory.enginesRequested, 4);
-    EXPECT_FALSE(reload->hasPending());
+}
+
+namespace {
+
+// Holds every build at its start until opened; tells when a build is waiting there.
+struct BuildGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int waiting = 0;
+
+    std::function<void()> hook()
+    {
+        return [this] {
+            std::unique_lock lock(mutex);
+            ++waiting;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+        };
+    }
+    void awaitBuild()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return waiting > 0; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+// A host that deactivates, reactivates and changes the setup while process runs on a buffer
+// narrower than the previous engine: the published engine must never see fewer channels than it
+// has loudspeakers, since it reads and writes through one pointer per loudspeaker.
+TEST_F(EngineLifecycleTest, AnEngineWiderThanTheBufferNeverRuns)
+{
+    manager->prepareToPlay(48000.0, 512, 2, "Model A"); // 12 loudspeakers
+    std::fill(left.begin(), left.end(), 0.25f);
+    EXPECT_FALSE(processBlock(512, 2));
+    EXPECT_EQ(left[0], 0.25f);
+
+    // While a stereo engine is built, the 12-loudspeaker one is still the published one, and the
+    // setup reported is still its setup.
+    BuildGate gate;
+    factory.beforeBuild = gate.hook();
+    std::thread preparing([&] { manager->prepareToPlay(48000.0, 512, 0, "Model A"); });
+    gate.awaitBuild();
+    EXPECT_EQ(manager->getSpeakerSetup(), &setups[2]);
+    EXPECT_FALSE(processBlock(512, 2));
+    EXPECT_EQ(left[0], 0.25f);
+    gate.release();
+    preparing.join();
+    EXPECT_EQ(manager->getSpeakerSetup(), &setups[0]);
+    EXPECT_TRUE(processBlock(512, 2));
+}
+
+TEST_F(EngineLifecycleTest, ReleaseOnTheAudioThreadFreesNothingThereAndOvertakesARunningReload)
+{
+    manager->prepareToPlay(48000.0, 512, 2, "Model A");
+    const auto audioThread = std::this_thread::get_id();
+    processBlock();
+    manager->releaseResources();
+    processBlock();
+    EXPECT_FALSE(manager->isEngineLoaded());
+    EXPECT_NE(factory.lastDestroyedOn.load(), audioThread) << "the engine was freed on the releasing thread";
+    std::thread([&] { manager->collectRetired(); }).join();
+    EXPECT_EQ(manager->retiredCount(), 0u);
+    EXPECT_NE(factory.lastDestroyedOn.load(), std::thread::id());
+
+    // A reload that was building when the host released is dropped, and a reload after a release
+    // builds nothing.
+    manager->prepareToPlay(48000.0, 512, 1, "Model A");
+    BuildGate gate;
+    factory.beforeBuild = gate.hook();
+    std::thread reloading([&] { manager->reload(2, "Model B"); });
+    gate.awaitBuild();
+    manager->releaseResources();
+    gate.release();
+    reloading.join();
+    EXPECT_FALSE(manager->isEngineLoaded());
+    const int requested = factory.enginesRequested;
+    manager->reload(2, "Model B");
+    EXPECT_FALSE(manager->isEngineLoaded());
+    EXPECT_EQ(factory.enginesRequested, requested);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quolt::mirova::core::test {
@@ -78,7 +79,16 @@ public:
         float c = 0;
     };
 
-    explicit RecordingEngine(std::size_t speakers_) : speakers(speakers_) {}
+    explicit RecordingEngine(std::size_t speakers_, std::atomic<std::thread::id>* destroyedOn_ = nullptr)
+        : speakers(speakers_), destroyedOn(destroyedOn_)
+    {
+    }
+    ~RecordingEngine() override
+    {
+        if (destroyedOn != nullptr) {
+            destroyedOn->store(std::this_thread::get_id());
+        }
+    }
     std::vector<engine::Level> getInputLevels() const override { return std::vector<engine::Level>(speakers); }
     std::vector<engine::Level> getOutputLevels() const override { return std::vector<engine::Level>(2); }
     void setChannelState(unsigned long channel, engine::ChannelState state) noexcept override
@@ -123,6 +133,7 @@ public:
     }
 
     std::size_t speakers;
+    std::atomic<std::thread::id>* destroyedOn;
     std::vector<Call> calls;
     std::size_t applied = 0;
     std::atomic<int> processed{0};
@@ -143,10 +154,13 @@ public:
                                                   const std::string& hpcModel, double sampleRate) const override
     {
         ++enginesRequested;
+        if (beforeBuild) {
+            beforeBuild();
+        }
         if (failBuilds || hpcModel == "missing") {
             throw std::runtime_error("Flatbuffer .dat file not found");
         }
-        auto engine = std::make_unique<RecordingEngine>(speakers.size());
+        auto engine = std::make_unique<RecordingEngine>(speakers.size(), &lastDestroyedOn);
         engine->reserve(64);
         lastEngine = engine.get();
         lastModel = hpcModel;
@@ -166,8 +180,12 @@ public:
     mutable double lastSampleRate = 0;
     mutable unsigned long lastBlockSize = 0;
     mutable int enginesRequested = 0;
+    // The thread on which an engine was last destroyed.
+    mutable std::atomic<std::thread::id> lastDestroyedOn;
     mutable std::vector<std::string> openedFiles;
     bool failBuilds = false;
+    // Runs at the start of every build, on the building thread (a test can hold a build there).
+    std::function<void()> beforeBuild;
 };
 
 } // namespace quolt::mirova::core::test

@@ -227,3 +227,34 @@ TEST(ViewPresenters, LazyInitializationRunsOnceWhenThePredicateFirstHolds)
     LazyInitializationPresenter atOnce([&] { ++warningBuilt; }, invalidAtStart, [](bool valid) { return !valid; });
     EXPECT_EQ(warningBuilt, 2);
 }
+
+TEST(ViewPresenters, ChoiceTogglesShowAndSelectOneChoice)
+{
+    IntValue latency{512};
+    std::vector<FakeToggleButton*> toggles;
+    std::vector<ChoiceTogglesPresenter::Choice> choices;
+    for (int choice : {128, 256, 512, 1024}) {
+        auto toggle = std::make_unique<FakeToggleButton>();
+        toggles.push_back(toggle.get());
+        choices.push_back({std::move(toggle), choice});
+    }
+    ChoiceTogglesPresenter presenter(std::move(choices), latency);
+    const auto shown = [&] {
+        std::vector<bool> on;
+        for (auto* t : toggles) {
+            on.push_back(t->toggled);
+        }
+        return on;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+    toggles[0]->click();
+    EXPECT_EQ(latency.get(), 128);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false}));
+    toggles[0]->click(); // the toggle that is on stays on
+    EXPECT_EQ(latency.get(), 128);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false}));
+    latency.set(1024);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true}));
+    latency.set(300);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+}

@@ -142,6 +142,9 @@ TEST(HostTest, AcceptsLayoutsThatMatchASetup)
 {
     auto plugin = loadPlugin();
     ASSERT_TRUE(plugin);
+    // Hosts that never negotiate get every channel of the widest setup.
+    EXPECT_EQ(plugin->getTotalNumInputChannels(), 12);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
     using Set = juce::AudioChannelSet;
     struct Case
     {
@@ -176,6 +179,7 @@ TEST(HostTest, AcceptsLayoutsThatMatchASetup)
     }
 }
 
+// Up to the "Latency" preference (512 by default); larger host blocks are split.
 TEST(HostTest, ReportsTheBlockSizeRoundedUpToAPowerOfTwoAsLatency)
 {
     auto plugin = loadPlugin();
@@ -185,7 +189,7 @@ TEST(HostTest, ReportsTheBlockSizeRoundedUpToAPowerOfTwoAsLatency)
         int blockSize;
         int latency;
     };
-    for (const auto& c : {Case{480, 512}, Case{512, 512}, Case{100, 128}, Case{1024, 1024}, Case{480, 512}})
+    for (const auto& c : {Case{480, 512}, Case{512, 512}, Case{100, 128}, Case{1024, 512}, Case{8192, 512}, Case{480, 512}})
     {
         plugin->prepareToPlay(48000.0, c.blockSize);
         EXPECT_EQ(latencySeenByHost(*plugin, c.latency), c.latency) << c.blockSize;

@@ -206,6 +206,7 @@ TEST_F(ProcessorTest, VanishedRoomFileOnReloadPassesTheFirstTwoChannels)
     const std::string aside = pbrir + ".aside";
     std::filesystem::rename(pbrir, aside);
     setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
+    ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(10)));
     std::filesystem::rename(aside, pbrir);
     EXPECT_FALSE(processor->getEngineManager().isEngineLoaded());
 
@@ -253,6 +254,13 @@ TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
     for (int i = 0; i < changes; ++i) {
         setPlain(*processor, "setup", static_cast<float>(i % setups));
         setPlain(*processor, "master_gain", -static_cast<float>(i % 40));
+        // Changes only mark a rebuild: now and then let the audio thread and the builder catch up.
+        if (i % 30 == 0) {
+            const int seen = blocks.load();
+            while (blocks.load() == seen)
+                std::this_thread::yield();
+            ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(10)));
+        }
     }
     stop.store(true);
     audio.join();
@@ -261,13 +269,55 @@ TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
     EXPECT_TRUE(processor->getEngineManager().isEngineLoaded());
 }
 
+// A host that reactivates the plug-in while its audio thread keeps processing, and automation that
+// narrows the setup to fit the input just before: no engine may ever run on a buffer with fewer
+// channels than it has loudspeakers, since it reads and writes one channel per loudspeaker. Meant
+// for AddressSanitizer, which stops at the first overrun; without it an overrun corrupts the heap
+// silently.
+TEST_F(ProcessorTest, ReactivationWhileTheAudioThreadProcessesNeverOverrunsTheBuffer)
+{
+    ASSERT_TRUE(processor->setBusesLayout(layoutOf(juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    auto* setup = processor->getAudioProcessorValueTreeState().getParameter("setup");
+    const float wide = setup->convertTo0to1(static_cast<float>(setupIndex(*processor, "7_1_4")));
+    const float narrow = setup->convertTo0to1(static_cast<float>(setupIndex(*processor, "Stereo")));
+    setup->setValueNotifyingHost(wide);
+    processor->prepareToPlay(48000.0, 1024);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 1024);
+        juce::MidiBuffer noMidi;
+        for (unsigned seed = 0; !stop.load(); ++seed) {
+            fillWithNoise(buffer, seed);
+            processor->processBlock(buffer, noMidi);
+            blocks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 8; ++i) {
+        // A 12-loudspeaker engine for a 2-channel input (the setup is refused, the engine is built).
+        setup->setValueNotifyingHost(wide);
+        processor->prepareToPlay(48000.0, 1024);
+        // Automation narrows the setup; the host prepares again before any rebuild, with or
+        // without a release first.
+        std::thread([&] { setup->setValueNotifyingHost(narrow); }).join();
+        if (i % 2 == 1) {
+            processor->releaseResources();
+        }
+        processor->prepareToPlay(48000.0, 1024);
+        ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(10)));
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_GT(blocks.load(), 0);
+}
+
 TEST_F(ProcessorTest, PreferencesFileHoldsTheDefaults)
 {
     const auto file = environment->config / "Veltran" / "VESKA" / "preferences.xml";
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto xml = juce::parseXML(juce::File(file.string()));
     ASSERT_NE(xml, nullptr);
-    EXPECT_EQ(xml->getNumChildElements(), 8);
+    EXPECT_EQ(xml->getNumChildElements(), 9);
 }
 
 namespace {
@@ -330,7 +380,7 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     EXPECT_GE(juce::Time::getMillisecondCounter() - received, 4850u);
 }
 
-TEST_F(ProcessorTest, SetupChangedOnTheAudioThreadIsRebuiltOnTheMessageThread)
+TEST_F(ProcessorTest, SetupChangedOnTheAudioThreadIsRebuiltOnTheBuildThread)
 {
     useTwelveInputs();
     setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
