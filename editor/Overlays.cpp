@@ -7,7 +7,10 @@
 #include "vellUI/core/ComponentType.h"
 #include "vellserial/path/Path.h"
 
+#include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace quolt::mirova {
 
@@ -68,6 +71,14 @@ SettingsOverlayComponent::SettingsOverlayComponent(ISettingsPropertiesHolder& ho
     bindPair("tooltipCheckBox", "tooltipTextButton", preferences.getTooltipsEnabledValue(), false);
     bindPair("roomViewCheckBox", "roomViewTextButton", preferences.getRoomViewEnabledValue(), false);
     bindPair("lfeLevelCheckBox", "lfeLevelTextButton", preferences.getLFEGainBoostEnabledValue(), true);
+
+    std::vector<std::pair<std::unique_ptr<core::IToggleButton>, int>> latencyToggles;
+    for (const unsigned long samples : engine::latencyChoices) {
+        const auto name = "latency" + std::to_string(samples) + "TextToggle";
+        latencyToggles.emplace_back(std::make_unique<ToggleButton>(find<juce::Button>(name.c_str())),
+                                    static_cast<int>(samples));
+    }
+    addPresenter(factory.createChoiceTogglesPresenter(std::move(latencyToggles), preferences.getLatencyValue()));
 
     addPresenter(factory.createHelpButtonPresenter(
         std::make_unique<TextButton>(find<juce::Button>("itdManualTextButton")),

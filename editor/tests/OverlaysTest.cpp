@@ -124,6 +124,15 @@ TEST_F(OverlayFixture, SettingsControlsChangeTheirPreferences)
     click(widget<juce::Button>(overlay, "lfeLevelCheckBox"));
     EXPECT_EQ(preferences.getLFEGainBoostEnabledValue().get(), !lfe);
 
+    // One latency toggle is on: the preference's.
+    auto& latency = preferences.getLatencyValue();
+    const int latencyBefore = latency.get();
+    click(widget<juce::Button>(overlay, "latency256TextToggle"));
+    EXPECT_EQ(latency.get(), 256);
+    for (const char* name : {"latency128TextToggle", "latency256TextToggle", "latency512TextToggle", "latency1024TextToggle"})
+        EXPECT_EQ(widget<juce::Button>(overlay, name).getToggleState(), std::string(name) == "latency256TextToggle") << name;
+    latency.set(latencyBefore);
+
     click(widget<juce::Button>(overlay, "inchTextToggle"));
     EXPECT_EQ(preferences.getUnitChoiceValue().get(), core::Unit::Imperial);
     EXPECT_EQ(widget<juce::Label>(overlay, "headHeightLabel").getText(), "11.0 in");

@@ -87,7 +87,9 @@ std::vector<std::pair<std::string, std::string>> namedRecords(const std::string&
             {"tooltipTextButton", "TextButton"}, {"roomViewTextButton", "TextButton"},
             {"headCircumferenceValueField", "ValueField"}, {"intertragusDistanceValueField", "ValueField"},
             {"calculateTextButton", "TextButton"}, {"lfeLevelTextButton", "TextButton"},
-            {"lfeLevelCheckBox", "CheckBox"}, {"cmTextToggle", "TextToggle"}, {"inchTextToggle", "TextToggle"},
+            {"lfeLevelCheckBox", "CheckBox"}, {"latency128TextToggle", "TextToggle"},
+            {"latency256TextToggle", "TextToggle"}, {"latency512TextToggle", "TextToggle"},
+            {"latency1024TextToggle", "TextToggle"}, {"cmTextToggle", "TextToggle"}, {"inchTextToggle", "TextToggle"},
             {"itdManualTextButton", "TextButton"}, {"intertragusDistanceLabel", "Label"},
             {"headHeightLabel", "Label"}, {"multilineText", "MultilineText"}};
     } else if (design == "warning") {
