@@ -292,7 +292,8 @@ void Engine::prepareIrs()
         for (const auto& ir : room)
             requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(roomCapacity)});
 
-    r_->preparer = std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests);
+    r_->preparer =
+        std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests, px_pbrir_loader_data_id(r_->loader));
 }
 
 bool Engine::waitForPreparedIrs(std::chrono::milliseconds timeout) const

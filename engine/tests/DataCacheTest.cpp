@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/IrPreparer.h"
 #include "engine/render/DataCache.h"
 #include "engine/render/Loaders.h"
 #include "engine/tests/Fixture.h"
@@ -192,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, false, "Flatbuffer .dat file not readable"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-// Engines built at the same time read each file once. Meant for the
-// ThreadSanitizer build as well.
+// Engines built at the same time read each file once and share the rotation
+// spectra. Meant for the ThreadSanitizer build as well.
 TEST(SharedData, ConcurrentBuildsReadEachFileOnce)
 {
     DataSet data({48000}, {48000});
@@ -212,6 +213,42 @@ TEST(SharedData, ConcurrentBuildsReadEachFileOnce)
     EXPECT_EQ(since(start).reads, 3);
     EXPECT_EQ(since(start).live, 3);
 }
+
+struct SharingCase {
+    std::uint64_t idA;
+    int blockA;
+    std::uint64_t idB;
+    int blockB;
+    bool shared;
+};
+
+class IrPreparerSharing : public testing::TestWithParam<SharingCase> {};
+
+// Spectra are shared between preparers of the same data id and block size only.
+TEST_P(IrPreparerSharing, SpectraAreSharedForTheSameDataAndBlockSize)
+{
+    const SharingCase c = GetParam();
+    std::vector<float> left(1000, 0.0f), right(1000, 0.0f);
+    left[3] = 1.0f;
+    right[5] = 1.0f;
+    const std::vector<IrPreparer::Request> requests{{left.data(), right.data(), left.size(), 1000}};
+    IrPreparer a(c.blockA, requests, c.idA);
+    IrPreparer b(c.blockB, requests, c.idB);
+    a.start();
+    ASSERT_TRUE(a.waitUntilDone(std::chrono::seconds(10)));
+    b.start();
+    ASSERT_TRUE(b.waitUntilDone(std::chrono::seconds(10)));
+    const px_prepared_ir *al = nullptr, *ar = nullptr, *bl = nullptr, *br = nullptr;
+    ASSERT_TRUE(a.find(left.data(), al, ar));
+    ASSERT_TRUE(b.find(left.data(), bl, br));
+    EXPECT_EQ(al == bl, c.shared);
+    EXPECT_EQ(ar == br, c.shared);
+    EXPECT_NE(al, ar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IrPreparerSharing,
+                         testing::Values(SharingCase{7, 128, 7, 128, true}, SharingCase{7, 128, 7, 256, false},
+                                         SharingCase{7, 128, 8, 128, false}, SharingCase{0, 128, 0, 128, false}));
 
 }  // namespace
 }  // namespace quolt::mirova::engine
