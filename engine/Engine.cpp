@@ -124,7 +124,7 @@ struct Engine::Resources {
     std::vector<float*> inputCopyPointers;
     px_channels* bank = nullptr;
     px_down_mix_channels* downMix = nullptr;
-    std::vector<float> hpcIr;
+    px_shared_hpc* hpc = nullptr;  // held so that rebuilds and other engines find the filter cached
     px_hpc_processor* hpcLeft = nullptr;
     px_hpc_processor* hpcRight = nullptr;
     px_ramp_handle masterGain = nullptr;
@@ -147,6 +147,7 @@ struct Engine::Resources {
             px_rms_detector_destroy(outputRms[c]);
         }
         px_pbrir_loader_destroy(loader);
+        px_shared_hpc_release(hpc);
         px_channels_destroy(bank);
         px_hpc_processor_destroy(hpcLeft);
         px_hpc_processor_destroy(hpcRight);
@@ -192,8 +193,9 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     for (auto& level : outputLevels_)
         level.store(packLevel(kSilenceDb, kSilenceDb));
 
-    // 3. HRIR handle and PBRIR bundle.
-    r_->loader = px_pbrir_loader_create(pbrirPath_.c_str(), hrirPath_.c_str(), sampleRate_);
+    // 3. HRIR handle and PBRIR bundle: the process-wide copies, read only when
+    //    no engine holds the unchanged files already.
+    r_->loader = px_pbrir_loader_create_shared(pbrirPath_.c_str(), hrirPath_.c_str(), sampleRate_);
     if (r_->loader == nullptr)
         throw FlatbufferDatFileNotReadableException();
 
@@ -222,14 +224,13 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     selectIrs(true);
 
     // 6. Headphone correction IR of the model.
-    HpcIr* hpc = px_hpc_create(hpcPath_.c_str(), hpcModel.c_str(), FilterType::MinimumPhase, sampleRate_);
-    if (hpc == nullptr)
+    r_->hpc =
+        px_shared_hpc_acquire(hpcPath_.c_str(), hpcModel.c_str(), FilterType::MinimumPhase, sampleRate_);
+    if (r_->hpc == nullptr)
         throw std::runtime_error("Failed to create hpc");
-    const int hpcResult = static_cast<int>(hpc->result);
-    if (hpcResult == 0 && hpc->ir != nullptr && hpc->ir->samples != nullptr)
-        r_->hpcIr.assign(hpc->ir->samples, hpc->ir->samples + hpc->ir->length);
-    px_hpc_destroy(hpc);
-    evaluateDatFileLoadResult(hpcResult);
+    const HpcIr* hpc = px_shared_hpc_get(r_->hpc);
+    evaluateDatFileLoadResult(static_cast<int>(hpc->result));
+    const bool hasIr = hpc->ir != nullptr && hpc->ir->samples != nullptr;
 
     // 7. HPC processors: filter on, shelves at 0 dB, the model's IR.
     const px_hpc_processor_config config{sampleRate_, n, nullptr, 0};
@@ -237,9 +238,10 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     r_->hpcRight = px_hpc_processor_create(&config, 1, {0.0f, 0.0f});
     if (r_->hpcLeft == nullptr || r_->hpcRight == nullptr)
         throw std::bad_alloc();
-    const float* ir = r_->hpcIr.empty() ? nullptr : r_->hpcIr.data();
-    px_hpc_processor_model(r_->hpcLeft, ir, r_->hpcIr.size());
-    px_hpc_processor_model(r_->hpcRight, ir, r_->hpcIr.size());
+    const float* ir = hasIr ? hpc->ir->samples : nullptr;
+    const std::size_t irLength = hasIr ? hpc->ir->length : 0;
+    px_hpc_processor_model(r_->hpcLeft, ir, irLength);
+    px_hpc_processor_model(r_->hpcRight, ir, irLength);
 
     // 8. Master gain and meters.
     r_->masterGain = px_ramp_generator_create(200, sampleRate_, 1.0f);
@@ -290,7 +292,8 @@ void Engine::prepareIrs()
         for (const auto& ir : room)
             requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(roomCapacity)});
 
-    r_->preparer = std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests);
+    r_->preparer =
+        std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests, px_pbrir_loader_data_id(r_->loader));
 }
 
 bool Engine::waitForPreparedIrs(std::chrono::milliseconds timeout) const

@@ -1,11 +1,87 @@
 #include "engine/IrPreparer.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <numeric>
+#include <tuple>
 
 namespace quolt::mirova::engine {
 
-IrPreparer::IrPreparer(int blockSize, const std::vector<Request>& requests) : blockSize_(blockSize)
+// Both ears of one prepared IR.
+struct IrPreparer::Spectra {
+    px_prepared_ir* left = nullptr;
+    px_prepared_ir* right = nullptr;
+
+    Spectra() = default;
+    Spectra(const Spectra&) = delete;
+    Spectra& operator=(const Spectra&) = delete;
+    ~Spectra()
+    {
+        px_prepared_ir_destroy(left);
+        px_prepared_ir_destroy(right);
+    }
+};
+
+namespace {
+
+// An IR's samples are identified by their address within the data of one id;
+// ids are never reused, so a key never names other samples.
+struct SpectraKey {
+    std::uint64_t dataId;
+    const float* left;
+    const float* right;
+    std::size_t length;
+    int blockSize;
+    int capacity;
+
+    bool operator<(const SpectraKey& o) const
+    {
+        return std::tie(dataId, left, right, length, blockSize, capacity) <
+               std::tie(o.dataId, o.left, o.right, o.length, o.blockSize, o.capacity);
+    }
+};
+
+// Spectra that some living preparer holds, by key. Preparers built at the same
+// time may both transform an IR; the one that publishes second takes over the
+// first one's spectra and drops its own.
+template <class Spectra>
+class SharedSpectra {
+public:
+    std::shared_ptr<const Spectra> find(const SpectraKey& key)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = spectra_.find(key);
+        return it == spectra_.end() ? nullptr : it->second.lock();
+    }
+
+    std::shared_ptr<const Spectra> publish(const SpectraKey& key, std::shared_ptr<const Spectra> made)
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(spectra_, [](const auto& entry) { return entry.second.expired(); });
+        auto& slot = spectra_[key];
+        if (auto existing = slot.lock())
+            return existing;
+        slot = made;
+        return made;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<SpectraKey, std::weak_ptr<const Spectra>> spectra_;
+};
+
+template <class Spectra>
+SharedSpectra<Spectra>& sharedSpectra()
+{
+    static SharedSpectra<Spectra> shared;
+    return shared;
+}
+
+}  // namespace
+
+IrPreparer::IrPreparer(int blockSize, const std::vector<Request>& requests, std::uint64_t dataId)
+    : blockSize_(blockSize), dataId_(dataId)
 {
     std::vector<Request> distinct;
     for (const Request& r : requests)
@@ -29,10 +105,6 @@ IrPreparer::~IrPreparer()
     stop_.store(true);
     if (worker_.joinable())
         worker_.join();
-    for (std::size_t i = 0; i < count_; ++i) {
-        px_prepared_ir_destroy(slots_[i].left);
-        px_prepared_ir_destroy(slots_[i].right);
-    }
 }
 
 void IrPreparer::start()
@@ -51,10 +123,22 @@ void IrPreparer::run() noexcept
             return;
         Slot& slot = slots_[index];
         const Request& r = slot.request;
-        slot.left = px_prepared_ir_create(blockSize_, r.capacity, r.left, r.length);
-        slot.right = px_prepared_ir_create(blockSize_, r.capacity, r.right, r.length);
-        if (slot.left != nullptr && slot.right != nullptr)
+        try {
+            const SpectraKey key{dataId_, r.left, r.right, r.length, blockSize_, r.capacity};
+            std::shared_ptr<const Spectra> spectra = dataId_ != 0 ? sharedSpectra<Spectra>().find(key) : nullptr;
+            if (spectra == nullptr) {
+                auto made = std::make_shared<Spectra>();
+                made->left = px_prepared_ir_create(blockSize_, r.capacity, r.left, r.length);
+                made->right = px_prepared_ir_create(blockSize_, r.capacity, r.right, r.length);
+                if (made->left == nullptr || made->right == nullptr)
+                    continue;  // stays unprepared: rotations hand the samples over
+                spectra = dataId_ != 0 ? sharedSpectra<Spectra>().publish(key, std::move(made)) : std::move(made);
+            }
+            slot.spectra = std::move(spectra);
             slot.ready.store(true, std::memory_order_release);
+        } catch (...) {
+            // Out of memory: this IR stays unprepared.
+        }
     }
     done_.store(true, std::memory_order_release);
 }
@@ -66,8 +150,8 @@ bool IrPreparer::find(const float* left, const px_prepared_ir*& l, const px_prep
     const Slot* it = std::lower_bound(begin, end, left, [](const Slot& s, const float* d) { return s.request.left < d; });
     if (it == end || it->request.left != left || !it->ready.load(std::memory_order_acquire))
         return false;
-    l = it->left;
-    r = it->right;
+    l = it->spectra->left;
+    r = it->spectra->right;
     return true;
 }
 

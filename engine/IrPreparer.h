@@ -4,14 +4,23 @@
 // cross-faded convolvers instead of transforming on the audio thread.
 // Until an IR is ready the caller falls back to handing over the samples.
 //
+// Spectra depend only on the IR samples, the block size and the capacity, so
+// preparers over the same shared data (a nonzero data id, see
+// px_pbrir_loader_data_id) share them process-wide: an IR that another living
+// preparer has transformed is taken over instead of transformed again. Each
+// preparer holds a reference to every spectrum it can hand out, so the audio
+// thread never releases the last one.
+//
 // Threads: construct, start and destroy on the engine's owner thread; find()
-// runs on the audio thread (lock-free, no allocation). The worker allocates.
+// runs on the audio thread (lock-free, no allocation). The worker allocates
+// and takes the lock of the shared spectra.
 
 #include "engine/render/PreparedIr.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,8 +36,9 @@ public:
         int capacity;        // of the convolvers it is meant for
     };
 
-    // Requests are prepared in the given order; duplicates are dropped.
-    IrPreparer(int blockSize, const std::vector<Request>& requests);
+    // Requests are prepared in the given order; duplicates are dropped. The
+    // requests point into the data that dataId identifies (0: share nothing).
+    IrPreparer(int blockSize, const std::vector<Request>& requests, std::uint64_t dataId = 0);
     ~IrPreparer();
 
     IrPreparer(const IrPreparer&) = delete;
@@ -42,16 +52,17 @@ public:
     std::size_t size() const noexcept { return count_; }
 
 private:
+    struct Spectra;
     struct Slot {
         Request request{};
-        px_prepared_ir* left = nullptr;
-        px_prepared_ir* right = nullptr;
+        std::shared_ptr<const Spectra> spectra;  // written by the worker before ready
         std::atomic<bool> ready{false};
     };
 
     void run() noexcept;
 
     int blockSize_;
+    std::uint64_t dataId_;
     std::size_t count_ = 0;
     std::unique_ptr<Slot[]> slots_;      // sorted by left pointer
     std::vector<std::size_t> order_;     // work order

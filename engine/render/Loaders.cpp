@@ -78,7 +78,7 @@ px_hrir_loader* px_hrir_loader_create(const char* hrirPath, int sampleRate)
         px_hrir_destroy(hrir);
         return nullptr;
     }
-    auto* loader = new (std::nothrow) px_hrir_loader{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, hrir};
+    auto* loader = new (std::nothrow) px_hrir_loader{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, hrir, nullptr};
     if (loader == nullptr)
         px_hrir_destroy(hrir);
     return loader;
@@ -88,7 +88,10 @@ void px_hrir_loader_destroy(px_hrir_loader* loader)
 {
     if (loader == nullptr)
         return;
-    px_hrir_destroy(loader->hrir);
+    if (loader->shared != nullptr)
+        px_shared_hrir_release(loader->shared);
+    else
+        px_hrir_destroy(loader->hrir);
     delete loader;
 }
 
@@ -122,7 +125,7 @@ px_pbrir_loader* px_pbrir_loader_create(const char* pbrirPath, const char* hrirP
     px_hrir_loader* hrir = px_hrir_loader_create(hrirPath, sampleRate);
     if (hrir == nullptr)
         return nullptr;
-    auto* loader = new (std::nothrow) px_pbrir_loader{hrir, nullptr, sampleRate, {0.0f, 0.0f, 0.0f}};
+    auto* loader = new (std::nothrow) px_pbrir_loader{hrir, nullptr, sampleRate, {0.0f, 0.0f, 0.0f}, nullptr};
     if (loader == nullptr) {
         px_hrir_loader_destroy(hrir);
         return nullptr;
@@ -135,11 +138,54 @@ px_pbrir_loader* px_pbrir_loader_create(const char* pbrirPath, const char* hrirP
     return loader;
 }
 
+px_pbrir_loader* px_pbrir_loader_create_shared(const char* pbrirPath, const char* hrirPath, int sampleRate)
+{
+    px_shared_hrir* sharedHrir = px_shared_hrir_acquire(hrirPath, kHrirSetName, sampleRate);
+    if (sharedHrir == nullptr)
+        return nullptr;
+    const HrirHandle* hrir = px_shared_hrir_get(sharedHrir);
+    if (hrir->result != DatFileLoadResult::Ok || hrir->set == nullptr) {
+        px_shared_hrir_release(sharedHrir);
+        return nullptr;
+    }
+    // The loaders only read through these pointers; the shared copies stay immutable.
+    auto* hrirLoader = new (std::nothrow)
+        px_hrir_loader{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, const_cast<HrirHandle*>(hrir), sharedHrir};
+    if (hrirLoader == nullptr) {
+        px_shared_hrir_release(sharedHrir);
+        return nullptr;
+    }
+    auto* loader = new (std::nothrow) px_pbrir_loader{hrirLoader, nullptr, sampleRate, {0.0f, 0.0f, 0.0f}, nullptr};
+    if (loader == nullptr) {
+        px_hrir_loader_destroy(hrirLoader);
+        return nullptr;
+    }
+    loader->shared = px_shared_pbrir_acquire(pbrirPath, sampleRate);
+    if (loader->shared != nullptr)  // else no bundle: room lookups report result 1
+        loader->bundle = const_cast<AvailablePbrirBundle*>(px_shared_pbrir_get(loader->shared));
+    return loader;
+}
+
+uint64_t px_pbrir_loader_data_id(const px_pbrir_loader* loader) noexcept
+{
+    // Both ids come from one counter, so the pair is unique as long as each
+    // stays below 2^32.
+    if (loader->shared == nullptr || loader->hrirLoader->shared == nullptr)
+        return 0;
+    const uint64_t hrirId = px_shared_hrir_id(loader->hrirLoader->shared);
+    const uint64_t pbrirId = px_shared_pbrir_id(loader->shared);
+    if (hrirId == 0 || pbrirId == 0)
+        return 0;
+    return (hrirId << 32) ^ pbrirId;
+}
+
 void px_pbrir_loader_destroy(px_pbrir_loader* loader)
 {
     if (loader == nullptr)
         return;
-    if (loader->bundle != nullptr)
+    if (loader->shared != nullptr)
+        px_shared_pbrir_release(loader->shared);
+    else if (loader->bundle != nullptr)
         px_available_pbrir_bundle_destroy(loader->bundle);
     px_hrir_loader_destroy(loader->hrirLoader);
     delete loader;

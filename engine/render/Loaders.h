@@ -6,8 +6,11 @@
 // room-part delay of the listener orientation nearest to the rotated head.
 // Lookups read data loaded at create time: on the audio thread they allocate
 // nothing, lock nothing and never throw (a failed lookup reports a result).
-// See RenderTypes.h for ownership.
+// See RenderTypes.h for ownership. A loader either reads the files itself or
+// holds references to the process-wide copies of DataCache.h; its lookups
+// only read the data either way.
 
+#include "engine/render/DataCache.h"
 #include "engine/render/DownMix.h"
 #include "engine/render/Dsp.h"
 
@@ -17,6 +20,7 @@ typedef struct px_hrir_loader {
     px_polar_position sourcePosition;  // starts (0, 0, 1)
     px_rotation headRotation;          // starts (0, 0, 0)
     px_hrir_handle hrir;
+    px_shared_hrir* shared;  // when set, hrir is its read-only copy and is released with it
 } px_hrir_loader;
 
 typedef struct px_pbrir_loader {
@@ -24,6 +28,7 @@ typedef struct px_pbrir_loader {
     px_pbrir_bundle_handle bundle;  // may be null or failed: room lookups then give result 1
     int32_t sampleRate;
     px_rotation headRotation;
+    px_shared_pbrir* shared;  // when set, bundle is its read-only copy and is released with it
 } px_pbrir_loader;
 
 // An IR pair and its length; the channels point into the loaded data and stay
@@ -58,6 +63,13 @@ int32_t px_hrir_loader_get_itd(const px_hrir_loader* loader) noexcept;
 
 // Null when the HRIR handle fails; an unusable PBRIR file shows on use.
 px_pbrir_loader* px_pbrir_loader_create(const char* pbrirPath, const char* hrirPath, int sampleRate);
+// The same over the process-wide copies of the files: loaders of unchanged
+// files at one rate share one copy. Failures as for px_pbrir_loader_create.
+px_pbrir_loader* px_pbrir_loader_create_shared(const char* pbrirPath, const char* hrirPath, int sampleRate);
+// Identifies the data the loader's IR samples come from: equal for loaders over
+// the same shared copies, never reused within the process; 0 for a loader that
+// read the files itself.
+uint64_t px_pbrir_loader_data_id(const px_pbrir_loader* loader) noexcept;
 void px_pbrir_loader_destroy(px_pbrir_loader* loader);
 void px_pbrir_loader_set_head_rotation(px_pbrir_loader* loader, px_rotation rotation) noexcept;
 // Listener-orientation key of the room parts for the current head rotation.

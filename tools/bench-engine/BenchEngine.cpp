@@ -1,6 +1,6 @@
 // bench-engine: what the render engine costs.
 //
-//   bench-engine [--seconds S] [--data DIR [--build-only 1]] [--only-714 B]
+//   bench-engine [--seconds S] [--data DIR [--build-only 1 | --memory E]] [--only-714 B]
 //
 // Builds a synthetic full-length data set at 48 kHz (3456-sample HRIRs on a
 // 10-degree grid, 17856-sample room parts for 12 orientations, a 4944-sample
@@ -12,6 +12,11 @@
 //  - with a new head rotation every 10 ms of audio, the worst and the 99.9th
 //    percentile block time as a fraction of the block period;
 //  - the time to build a 7.1.4 engine (also from DIR when given).
+// With --memory E (and DIR) it prints only what E 7.1.4 engines at 48 kHz and
+// B = 512 cost: the resident memory (VmRSS) of the data files read alone, of one
+// engine before and after its rotation IRs are prepared, of all E engines and
+// after they are gone; then the build time with no other engine alive against
+// that of a rebuild while another engine of the same files lives.
 // The process is pinned to one core, as zita-convolver's worker threads are.
 
 #include "engine/Engine.h"
@@ -22,6 +27,7 @@
 #include "vellserial/path/Path.h"
 #include "vellserial/writer/DatWriter.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -345,6 +352,77 @@ void printBuild(const char* what, std::size_t block, const BuildTimes& t)
                 t.build, t.background);
 }
 
+// Resident memory of this process in MiB, after handing freed heap back.
+double residentMib()
+{
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void printMemory(const core::Path& data, int engineCount)
+{
+    constexpr std::size_t kBlock = 512;
+    const auto speakers = setups()["7.1.4"];
+    const auto model = engine::getAvailableHpcModels(data).front();
+    const double base = residentMib();
+    {
+        AvailablePbrirBundle* bundle = px_available_pbrir_bundle_create(data.getPbrirDatFilePath(kRate).c_str(), kRate);
+        HrirHandle* hrir = px_hrir_create(data.getHrirDatFilePath().c_str(), "Quolt", kRate);
+        std::printf("PBRIR and HRIR files read alone: %+.1f MiB\n", residentMib() - base);
+        px_hrir_destroy(hrir);
+        px_available_pbrir_bundle_destroy(bundle);
+    }
+    const double empty = residentMib();
+    std::vector<std::unique_ptr<engine::IEngine>> engines;
+    double one = 0.0;
+    for (int i = 0; i < engineCount; ++i) {
+        engines.push_back(engine::createEngine(kRate, kBlock, data, speakers, model));
+        if (i == 0)
+            std::printf("1 engine before its rotation IRs are prepared: %+.1f MiB\n", residentMib() - empty);
+        static_cast<engine::Engine&>(*engines.back()).waitForPreparedIrs(std::chrono::minutes(10));
+        if (i == 0) {
+            one = residentMib() - empty;
+            std::printf("1 engine, rotation IRs prepared: %+.1f MiB\n", one);
+        }
+    }
+    const double all = residentMib() - empty;
+    std::printf("%d engines, rotation IRs prepared: %+.1f MiB (%.2f x one engine)\n", engineCount, all,
+                one > 0.0 ? all / one : 0.0);
+    engines.clear();
+    std::printf("after the engines are gone: %+.1f MiB\n", residentMib() - empty);
+
+    // Build time with no other engine alive against a rebuild while one lives,
+    // best of 3 each, alternating.
+    BuildTimes alone{1e9, 1e9}, beside{1e9, 1e9};
+    const auto timed = [&](BuildTimes& best) {
+        const auto start = std::chrono::steady_clock::now();
+        auto e = engine::createEngine(kRate, kBlock, data, speakers, model);
+        const double built = secondsSince(start);
+        static_cast<engine::Engine&>(*e).waitForPreparedIrs(std::chrono::minutes(10));
+        best = {std::min(best.build, built), std::min(best.background, secondsSince(start))};
+    };
+    for (int round = 0; round < 3; ++round) {
+        timed(alone);
+        auto living = engine::createEngine(kRate, kBlock, data, speakers, model);
+        static_cast<engine::Engine&>(*living).waitForPreparedIrs(std::chrono::minutes(10));
+        timed(beside);
+    }
+    printBuild("no other engine alive", kBlock, alone);
+    printBuild("beside a living engine", kBlock, beside);
+    std::printf("  ratio alone / beside: %.2f to process, %.2f until prepared\n", alone.build / beside.build,
+                alone.background / beside.background);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -353,6 +431,7 @@ int main(int argc, char** argv)
     std::string dataDir;
     std::size_t profileBlock = 0;
     bool buildOnly = false;
+    int memoryEngines = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
@@ -362,6 +441,13 @@ int main(int argc, char** argv)
             buildOnly = std::atoi(argv[i + 1]) != 0;
         else if (std::strcmp(argv[i], "--only-714") == 0)
             profileBlock = static_cast<std::size_t>(std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--memory") == 0)
+            memoryEngines = std::max(1, std::atoi(argv[i + 1]));
+    }
+
+    if (memoryEngines > 0 && !dataDir.empty()) {
+        printMemory(core::Path(dataDir), memoryEngines);
+        return 0;
     }
 
     if (buildOnly && !dataDir.empty()) {
