@@ -10,7 +10,7 @@ PACKAGES=(
   libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
   libxrender-dev libgl-dev libflac-dev libvorbis-dev libgtk-3-dev
-  lv2-dev lilv-utils
+  lv2-dev lilv-utils serdi
   libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev
   libzita-convolver-dev libcairo2-dev poppler-utils
   espeak-ng sox liblo-tools

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the built LV2 bundle the way LV2 hosts read it: lilv finds the plug-in under its http(s)
 # URI, with 12 audio inputs (room for every setup), 2 audio outputs and the 22 parameters, each
-# with a finite range and default.
+# with a finite range and default; serd (lilv's reader) reads dsp.ttl for the parameters' scale
+# points and defaults (check_lv2_parameters.py).
 # Usage: check_lv2.sh <path to VESKA.lv2> <expected URI>
 set -euo pipefail
 bundle=$1
@@ -42,4 +43,7 @@ degenerate=$(awk '/^plug:/ { name = $1 }
              "$bundle/dsp.ttl")
 [ -z "$degenerate" ] || fail "parameters without a range around their default: $degenerate"
 grep -q "Has latency: *yes" <<<"$info" || fail "no latency port"
+command -v serdi >/dev/null || fail "serdi missing (scripts/setup.sh installs it)"
+serdi -a "$bundle/dsp.ttl" | python3 "$(dirname "$0")/check_lv2_parameters.py" ||
+  fail "parameter scale points or defaults do not match the plug-in"
 echo "LV2 bundle OK: $uri"
