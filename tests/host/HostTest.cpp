@@ -624,6 +624,9 @@ TEST_F(HostWithDataTest, Lv2RendersSevenOneFourAsTheEngineDoesDirectly)
         }
     });
     plugin->setStateInformation(state.toRawUTF8(), static_cast<int>(state.getNumBytesAsUTF8()));
+    // The restored state reaches the plug-in with the first block and its setup is built in the
+    // background; rendering offline, that block waits for it.
+    plugin->setNonRealtime(true);
     plugin->prepareToPlay(48000.0, blockSize);
 
     // The engine's latency is the same block, so its output lines up sample for sample.
