@@ -36,7 +36,7 @@ xdotool mousemove $((EX + 858)) $((EY + 30)) click 1    # cog
 shot 888x528 settings-open
 xdotool mousemove $((EX + 512)) $((EY + 434)) click 1   # ITD "+"
 xdotool mousemove $((EX + 809)) $((EY + 308)) click 1   # "in"
-xdotool mousemove $((EX + 119)) $((EY + 371)) click 1   # latency "256"
+xdotool mousemove $((EX + 119)) $((EY + 381)) click 1   # latency "256"
 shot 888x528 settings-itd-plus-inch
 xdotool mousemove $((EX + 814)) $((EY + 52)) click 1    # cross
 shot 888x528 settings-closed

@@ -462,6 +462,8 @@ TIP_ROOM_VIEW = ("Activate to switch the background of the plugin and disable th
 TIP_LFE = ("Activate to add a 10dB gain to the LFE channel. This may be required for certain "
            "productions.")
 TIP_MANUAL = "Click here to open the head measurement manual."
+TIP_LATENCY = ("The largest block VESKA processes at once, in samples, and so the delay it adds: "
+               "lower values follow head movements sooner and cost more CPU.")
 TIP_UNIT = "Use either cm or inch for the calculation of the ITD scaling value."
 TIP_CIRCUMFERENCE = "Your head circumference, measured around the head just above the eyebrows."
 TIP_EAR_TO_EAR = "The distance between your two tragi, measured across the back of the head."
@@ -549,6 +551,13 @@ def settings_design():
           focus=focus(), title="LFE level boost", description=TIP_LFE)
     d.add("label", "Label", (62, 292, 106, 20), label_params("LFE LEVEL", 13.0))
     d.add("line", "Line", (66, 277, 242, 7), line_params(0))
+    d.add("line", "Line", (66, 334, 242, 7), line_params(0))
+    d.add("label", "Label", (62, 349, 106, 20), label_params("LATENCY", 13.0))
+    for samples, x in [(128, 66), (256, 102), (512, 138), (1024, 174)]:
+        d.add("latency%dTextToggle" % samples, "TextToggle", (x, 372, 34, 18),
+              text_toggle_params(str(samples), str(samples), 11.0, ACCENT, BLACK),
+              tooltip=TIP_LATENCY, focus=focus(), title="latency %d samples" % samples,
+              description=TIP_LATENCY)
     d.add("cmTextToggle", "TextToggle", (768, 299, 28, 18),
           text_toggle_params("cm", "cm", 11.0, ACCENT, BLACK), tooltip=TIP_UNIT, focus=focus(),
           title="centimetres", description=TIP_UNIT)
