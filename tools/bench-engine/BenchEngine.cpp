@@ -5,7 +5,7 @@
 // Builds a synthetic full-length data set at 48 kHz (3456-sample HRIRs on a
 // 10-degree grid, 17856-sample room parts for 12 orientations, a 4944-sample
 // headphone filter), then prints for the setups 2.0, 5.1, 7.1 and 7.1.4 and
-// host blocks of 64 to 512 samples:
+// host blocks of 64 to 1024 samples (every latency choice among them):
 //  - CPU seconds per second of audio, and the same for zita-convolver running
 //    the reference workload (24 x 3456, 24 x 17856 and 2 x 4944 taps) in the
 //    same run, with their ratio;
@@ -61,7 +61,7 @@ constexpr int kRoomLength = 17856;
 constexpr int kHpcLength = 4944;
 constexpr int kGrid = 10;
 constexpr int kRoomStep = 30;
-constexpr std::size_t kBlocks[] = {64, 128, 256, 512};
+constexpr std::size_t kBlocks[] = {64, 128, 256, 512, 1024};
 
 double cpuSeconds(clockid_t clock)
 {
