@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -637,6 +639,53 @@ TEST_F(HostWithDataTest, Lv2RendersSevenOneFourAsTheEngineDoesDirectly)
                                                              models.front(), -6.0f, 0.0f);
     expectSameRendering(*plugin, *engine, blockSize);
     plugin->releaseResources();
+}
+
+namespace
+{
+
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+}
+
+// A measurement, not a check: the resident memory of 1 to 8 VST3 instances rendering 7.1.4 at
+// 48 kHz from the data set in VESKA_MEASURE_DATA_DIR (the default set, say). Skipped without it.
+TEST(HostMeasurement, ResidentMemoryOfInstancesAtSevenOneFour)
+{
+    const char* dataDir = std::getenv("VESKA_MEASURE_DATA_DIR");
+    if (dataDir == nullptr)
+        GTEST_SKIP() << "set VESKA_MEASURE_DATA_DIR to a data set to measure";
+    ScopedDataFolder folder(dataDir);
+    const double host = residentMiB();
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer(12, 512);
+    for (int n = 1; n <= 8; ++n)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_TRUE(plugin);
+        ASSERT_TRUE(plugin->setBusesLayout(layoutOf(juce::AudioChannelSet::create7point1point4(), juce::AudioChannelSet::stereo())));
+        auto* setup = hostedParameter(*plugin, "setup");
+        setup->setValueNotifyingHost(setup->getValueForText("7.1.4"));
+        plugin->prepareToPlay(48000.0, 512);
+        for (int block = 0; block < 100; ++block)
+        {
+            buffer.clear();
+            plugin->processBlock(buffer, midi);
+        }
+        instances.push_back(std::move(plugin));
+        // The rotation spectra are prepared in the background after the build.
+        juce::Thread::sleep(3000);
+        std::cout << "instances " << n << ": " << juce::String(residentMiB(), 1) << " MiB resident ("
+                  << juce::String(residentMiB() - host, 1) << " MiB over the host)" << std::endl;
+    }
 }
 
 int main(int argc, char** argv)
