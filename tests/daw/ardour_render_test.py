@@ -362,6 +362,8 @@ def one_run(args, work, env, mix, mix_path, speakers, parameters, number):
     print("\n".join(line for line in output.splitlines() if re.match(r"(parameter|plug-in|track) ", line)))
     if crash:
         return {"crash": f"while creating the session: {crash}", "output": output}
+    declared = re.search(r"^plug-in .* declares (\d+) in", output, re.M)
+    inputs = int(declared.group(1)) if declared else 0
     add_mix_to_session(session_dir, mix)
     export_dir = os.path.join(session_dir, "export")
     output, crash = run_ardour("export_session.lua", [session_dir, SESSION, PRESET_ID, export_dir, "render"],
@@ -385,6 +387,8 @@ def one_run(args, work, env, mix, mix_path, speakers, parameters, number):
     print(f"Ardour reports a plug-in latency of {latency} samples; "
           + ("the export is silent" if silent else f"the export lags veska-render by {offset} samples"))
     print_table(rows)
+    if inputs != len(mix):
+        problems.insert(0, f"the plug-in declares {inputs} inputs: Ardour hands it only those channels of the mix")
     if silent:
         problems.insert(0, "the export is silent")
     elif offset != 0:
