@@ -19,6 +19,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qemu-user
   python3 librsvg2-bin libxml2-utils
+  ardour
 )
 
 # npm fetches the pinned open-licence fonts that Debian lacks (see cmake/VeskaFonts.cmake). A
