@@ -156,7 +156,23 @@ def make_mix(speakers):
 
 # ---- Ardour ----------------------------------------------------------------------------------
 
-def ardour_environment(work, data):
+# The plug-in's preferences at their defaults but for the latency limit.
+PREFERENCES = """<?xml version="1.0" encoding="UTF-8"?>
+<Preferences>
+  <scaleFactor Value="1.0"/>
+  <tooltipsEnabled Value="1"/>
+  <roomViewEnabled Value="0"/>
+  <lfeLevelEnabled Value="0"/>
+  <itdScaleFactor Value="100"/>
+  <headCircumference Value="61.0"/>
+  <intertragusDistance Value="15.5"/>
+  <unitChoice Value="metric"/>
+  <latency Value="{latency}"/>
+</Preferences>
+"""
+
+
+def ardour_environment(work, data, latency=None):
     env = dict(os.environ)
     home = os.path.join(work, "home")
     env.update({
@@ -178,6 +194,11 @@ def ardour_environment(work, data):
         f.write(EXPORT_FORMAT)
     with open(os.path.join(export_dir, "veska-test.preset"), "w") as f:
         f.write(EXPORT_PRESET)
+    if latency is not None:
+        preferences = os.path.join(env["XDG_CONFIG_HOME"], "Veltran", "VESKA")
+        os.makedirs(preferences, exist_ok=True)
+        with open(os.path.join(preferences, "preferences.xml"), "w") as f:
+            f.write(PREFERENCES.format(latency=latency))
     return env
 
 
@@ -403,6 +424,8 @@ def main():
     parser.add_argument("--veska-render", required=True)
     parser.add_argument("--data", required=True, help="data set with 48 kHz responses")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("VESKA_DAW_RUNS", "1")))
+    parser.add_argument("--latency", type=int, choices=(128, 256, 512, 1024),
+                        help="the plug-in's latency preference (default: its own default)")
     parser.add_argument("--gdb", action="store_true", help="run Ardour under gdb; print a crash's backtrace")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--work", help="work folder (default: a new temporary folder)")
@@ -418,7 +441,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     failed = False
     try:
-        env = ardour_environment(work, args.data)
+        env = ardour_environment(work, args.data, args.latency)
         install_plugin(args.format, args.bundle, env)
         mix = make_mix(speakers)
         mix_path = os.path.join(work, "mix.wav")
