@@ -6,6 +6,7 @@
 #include "engine/params/ParameterSpecSet.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
+#include "engine/tests/AllocationCounter.h"
 #include "tests/host/HostSupport.h"
 #include "tests/processor/TestData.h"
 #include "vellserial/HpcCatalogue.h"
@@ -283,6 +284,33 @@ void expectSameRendering(juce::AudioPluginInstance& plugin, quolt::mirova::engin
     EXPECT_LE(maxDifference, 1e-6f);
 }
 
+}
+
+// The whole process path of a hosted VST3, JUCE's wrapper included, allocates nothing: this program
+// exports its counting operator new, so the plug-in's allocations are counted too.
+TEST_F(HostWithDataTest, Vst3ProcessAllocatesNothing)
+{
+    auto plugin = loadPlugin();
+    ASSERT_TRUE(plugin);
+    for (const auto& in : {juce::AudioChannelSet::create7point1point4(), juce::AudioChannelSet::stereo()})
+    {
+        SCOPED_TRACE(in.getDescription().toStdString());
+        ASSERT_TRUE(plugin->setBusesLayout(layoutOf(in, juce::AudioChannelSet::stereo())));
+        plugin->prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> buffer(in.size(), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+            plugin->processBlock(buffer, midi);
+        std::size_t allocations = 0;
+        {
+            quolt::mirova::engine::test::CountAllocations counter;
+            for (int block = 0; block < 16; ++block)
+                plugin->processBlock(buffer, midi);
+            allocations = counter.count();
+        }
+        EXPECT_EQ(allocations, 0u);
+        plugin->releaseResources();
+    }
 }
 
 TEST_F(HostWithDataTest, RendersWhatTheEngineRendersDirectly)
