@@ -683,8 +683,9 @@ double residentMiB()
 
 }
 
-// A measurement, not a check: the resident memory of 1 to 8 VST3 instances rendering 7.1.4 at
-// 48 kHz from the data set in VESKA_MEASURE_DATA_DIR (the default set, say). Skipped without it.
+// A measurement, not a check, run by hand: the resident memory of 1 to 8 VST3 instances rendering
+// 7.1.4 at 48 kHz from the data set in VESKA_MEASURE_DATA_DIR (the default set, say):
+//   VESKA_MEASURE_DATA_DIR=DIR veska_host_test --gtest_filter=HostMeasurement.*
 TEST(HostMeasurement, ResidentMemoryOfInstancesAtSevenOneFour)
 {
     const char* dataDir = std::getenv("VESKA_MEASURE_DATA_DIR");
