@@ -96,6 +96,22 @@ void IntValue::addListener(Listener* listener) { listeners.add(listener); }
 
 void IntValue::removeListener(Listener* listener) { listeners.remove(listener); }
 
+AtomicIntValue::AtomicIntValue(int initial) : value(initial) {}
+
+int AtomicIntValue::get() const { return value.load(); }
+
+void AtomicIntValue::set(int newValue)
+{
+    if (value.exchange(newValue) == newValue) {
+        return;
+    }
+    listeners.call([newValue](Listener& l) { l.valueChanged(newValue); });
+}
+
+void AtomicIntValue::addListener(Listener* listener) { listeners.add(listener); }
+
+void AtomicIntValue::removeListener(Listener* listener) { listeners.remove(listener); }
+
 FloatValue::FloatValue(float&& initial) : owned(initial), value(&owned) {}
 
 void FloatValue::set(float newValue)

@@ -74,6 +74,22 @@ private:
     core::ListenerList<Listener> listeners;
 };
 
+// An int written on one host thread and read on others (a build thread, the audio thread);
+// listeners run on the writing thread.
+class AtomicIntValue final : public core::IIntValue {
+public:
+    explicit AtomicIntValue(int initial = 0);
+
+    int get() const override;
+    void set(int value) override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+
+private:
+    std::atomic<int> value;
+    core::ListenerList<Listener> listeners;
+};
+
 class FloatValue final : public core::IFloatValue {
 public:
     explicit FloatValue(float&& initial);

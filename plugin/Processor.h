@@ -114,7 +114,8 @@ private:
     std::unique_ptr<core::ISynchronizer> preferenceSynchronizer;
     HeadTracking headTracking;
     core::EngineManager engineManager;
-    IntValue inputChannelCount{0};
+    // Written on the message thread, read by the build thread.
+    AtomicIntValue inputChannelCount{0};
     std::atomic<bool> speakerSetupValid{false};
     std::vector<std::unique_ptr<core::ISynchronizer>> synchronizers;
     core::ReloadSynchronizer* reloadSynchronizer = nullptr; // owned by synchronizers

@@ -28,13 +28,18 @@ struct YprRecorder : core::IYprValue::Listener {
 
 TEST(Values, IntAndUnitNotifyOnlyOnChangeFloatAlways)
 {
-    IntValue intValue(5);
-    Recorder<core::IIntValue, int> intListener;
-    intValue.addListener(&intListener);
-    intValue.set(5);
-    intValue.set(7);
-    intValue.set(7);
-    EXPECT_THAT(intListener.received, testing::ElementsAre(7));
+    IntValue plainInt(5);
+    AtomicIntValue atomicInt(5);
+    for (core::IIntValue* intValue : {static_cast<core::IIntValue*>(&plainInt), static_cast<core::IIntValue*>(&atomicInt)}) {
+        Recorder<core::IIntValue, int> intListener;
+        intValue->addListener(&intListener);
+        intValue->set(5);
+        intValue->set(7);
+        intValue->set(7);
+        EXPECT_THAT(intListener.received, testing::ElementsAre(7));
+        EXPECT_EQ(intValue->get(), 7);
+        intValue->removeListener(&intListener);
+    }
 
     FloatValue floatValue(1.5f);
     Recorder<core::IFloatValue, float> floatListener;
