@@ -60,31 +60,10 @@ MAX_OFFSET = 16384
 # A lateral loudspeaker is at least this much louder in the ear on its side (checks the reference).
 EAR_BALANCE_MIN_DB = 1.0
 
-FORMAT_ID = "925caafe-9316-4f33-9a5a-7ac9cbab3e69"
+# Ardour's own 32-bit float WAV format (no normalising, no trimming, at the session rate), which
+# the preset below names.
+FORMAT_ID = "20b4ab09-6452-4cb3-bd66-b921cdbd2942"
 PRESET_ID = "158505a5-f0a1-429f-8c1c-f725544e7234"
-
-EXPORT_FORMAT = f"""<?xml version="1.0" encoding="UTF-8"?>
-<ExportFormatSpecification name="VESKA test float WAV" id="{FORMAT_ID}" with-cue="false" with-toc="false"
-    with-mp4chaps="false" command="" analyse="false" soundcloud-upload="false">
-  <Encoding id="F_WAV" type="T_Sndfile" extension="wav" name="WAV" has-sample-format="true" channel-limit="256"/>
-  <SampleRate rate="SR_Session"/>
-  <SRCQuality quality="SRC_SincBest"/>
-  <EncodingOptions>
-    <Option name="sample-format" value="SF_Float"/>
-    <Option name="dithering" value="D_None"/>
-    <Option name="tag-metadata" value="false"/>
-    <Option name="tag-support" value="false"/>
-    <Option name="broadcast-info" value="false"/>
-  </EncodingOptions>
-  <Processing>
-    <Normalize enabled="false" loudness="no" dbfs="0" lufs="-23" dbtp="-1"/>
-    <Silence>
-      <Start><Trim enabled="false"/><Add enabled="false"/></Start>
-      <End><Trim enabled="false"/><Add enabled="false"/></End>
-    </Silence>
-  </Processing>
-</ExportFormatSpecification>
-"""
 
 EXPORT_PRESET = f"""<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="{PRESET_ID}" name="VESKA test float WAV">
@@ -190,8 +169,6 @@ def ardour_environment(work, data, latency=None):
     env.pop("DISPLAY", None)
     export_dir = os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export")
     os.makedirs(export_dir, exist_ok=True)
-    with open(os.path.join(export_dir, "veska-test.format"), "w") as f:
-        f.write(EXPORT_FORMAT)
     with open(os.path.join(export_dir, "veska-test.preset"), "w") as f:
         f.write(EXPORT_PRESET)
     if latency is not None:
