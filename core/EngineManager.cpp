@@ -45,14 +45,11 @@ void EngineManager::prepareToPlay(double sampleRate_, int blockSize_, unsigned l
 {
     std::lock_guard buildLock(building);
     Config next;
-    std::vector<Retired> collectable;
     {
         std::lock_guard lock(lifecycle);
         config = {sampleRate_, blockSize_, config.generation + 1, false};
         next = config;
-        collectable = takeCollectableLocked();
     }
-    collectable.clear();
     auto built = build(next, setupIndex, hpcModel);
     {
         std::lock_guard lock(lifecycle);
@@ -70,20 +67,14 @@ void EngineManager::reload(unsigned long setupIndex, const std::string& hpcModel
 {
     std::lock_guard buildLock(building);
     Config current;
-    std::vector<Retired> collectable;
     {
         std::lock_guard lock(lifecycle);
         current = config;
-        collectable = takeCollectableLocked();
-        // Marks that coalesced back to what plays, or a prepare that came first, leave nothing to do.
-        if (handler && handlerSetupIndex == setupIndex && handlerModel == hpcModel) {
+        // Marks that coalesced back to what plays, or a prepare that came first, leave nothing to
+        // do; released, or never prepared, there is nothing to reload.
+        if (current.released || (handler && handlerSetupIndex == setupIndex && handlerModel == hpcModel)) {
             return;
         }
-    }
-    collectable.clear();
-    // Released, or never prepared: nothing to reload.
-    if (current.released) {
-        return;
     }
     auto built = build(current, setupIndex, hpcModel);
     {

@@ -139,10 +139,11 @@ void Processor::awaitRebuildWhenOffline()
         builder.runAndWait(offlineRebuildTimeout);
 }
 
-bool Processor::render(juce::AudioBuffer<float>& buffer, bool bypass)
+void Processor::render(juce::AudioBuffer<float>& buffer, bool bypass)
 {
     // The engine writes through the channel pointers; the pointer array itself is not changed.
-    return engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()),
+    // Without an engine that fits the buffer it is left as it is.
+    engineManager.process(const_cast<float**>(buffer.getArrayOfWritePointers()),
                                  static_cast<unsigned long>(buffer.getNumChannels()),
                                  static_cast<unsigned long>(buffer.getNumSamples()), bypass);
 }
@@ -168,7 +169,6 @@ void Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
 void Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     awaitRebuildWhenOffline();
-    // A buffer narrower than the engine is left as it is.
     render(buffer, true);
 }
 

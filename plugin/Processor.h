@@ -99,8 +99,8 @@ private:
 
     // Offline, waits (bounded) for a rebuild that automation has asked for.
     void awaitRebuildWhenOffline();
-    // Renders through the engine when it can; returns whether it did.
-    bool render(juce::AudioBuffer<float>& buffer, bool bypass);
+    // Renders through the engine when it can.
+    void render(juce::AudioBuffer<float>& buffer, bool bypass);
 
     AtomicBoolValue audioConfigurationValid{false};
     std::vector<engine::SpeakerSetup> speakerSetups;
