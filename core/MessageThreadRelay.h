@@ -6,6 +6,7 @@
 #include "core/ListenerList.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -31,8 +32,9 @@ namespace quolt::mirova::core {
 // each write made through one of its relayed values, so changes made on the message thread reach
 // every presenter before the write returns, as with plain values.
 //
-// One relay per editor, made on the message thread; its relayed values are made, used and destroyed
-// there, before the relay.
+// One relay per editor; its relayed values are made, used and destroyed on the message thread,
+// before the relay. The relay lives in the processor's factory, which a host may make on another
+// thread than its message thread: an editor binds the relay to the thread it is made on.
 class MessageThreadRelay final : public IPinger::Listener {
 public:
     // One relayed value as the relay sees it.
@@ -50,6 +52,9 @@ public:
     MessageThreadRelay& operator=(const MessageThreadRelay&) = delete;
 
     bool isMessageThread() const;
+    // Makes the calling thread the message thread. Called by an editor as it is made, while no
+    // relayed value exists.
+    void bindToCallingThread() { messageThread = std::this_thread::get_id(); }
 
     // Polls every relayed value. Does nothing when called on any other thread than the message
     // thread. A value made during a poll is first polled in the next one.
@@ -61,7 +66,7 @@ public:
     void remove(Relayed* value) { relayed.remove(value); }
 
 private:
-    const std::thread::id messageThread;
+    std::atomic<std::thread::id> messageThread;
     ListenerList<Relayed> relayed;
 };
 

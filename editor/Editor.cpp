@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 
+#include "core/MessageThreadRelay.h"
 #include "vellUI/ComponentFactory.h"
 #include "vellUI/Media.h"
 
@@ -7,12 +8,31 @@
 
 namespace quolt::mirova {
 
-Editor::Editor(juce::AudioProcessor& audioProcessor, IProcessor& processor)
+namespace {
+
+// The relay serves the thread the editor is made on, which JUCE makes the message thread.
+const core::IFactory& boundToCallingThread(const core::IFactory& factory)
+{
+    factory.getMessageThreadRelay().bindToCallingThread();
+    return factory;
+}
+
+} // namespace
+
+// Declared by the plug-in layer (plugin/EditorEntry.h), which this layer does not include.
+juce::AudioProcessorEditor* makeEditor(juce::AudioProcessor& audioProcessor, IProcessor& processor,
+                                       const core::IFactory& factory)
+{
+    return new Editor(audioProcessor, processor, factory);
+}
+
+Editor::Editor(juce::AudioProcessor& audioProcessor, IProcessor& processor, const core::IFactory& factory_)
     : juce::AudioProcessorEditor(audioProcessor),
+      factory(boundToCallingThread(factory_)),
       preferredScale(processor.getPersistentPropertySet().getScaleFactorValue()),
       effectiveScale(factory.createFloatValue(preferredScale.get())),
       reader(vellUI::ComponentFactory::createComponentReader(std::string(vellUI::media::design("main")))),
-      mainComponent(std::make_unique<MainComponent>(processor, *reader))
+      mainComponent(std::make_unique<MainComponent>(processor, *reader, factory))
 {
     screen = std::make_unique<ScreenSizeChangeNotifier>(*this);
 

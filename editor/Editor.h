@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/IFactory.h"
 #include "core/IWidgets.h"
 #include "core/ListenerList.h"
 #include "editor/MainComponent.h"
 #include "editor/Scaling.h"
-#include "plugin/IProcessor.h"
+#include "services/host/IProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +19,8 @@ namespace quolt::mirova {
 // the corner grip and by the host within the canvas's aspect ratio. Message thread.
 class Editor final : public juce::AudioProcessorEditor, public core::IConstrainedResizeComponent {
 public:
-    Editor(juce::AudioProcessor& audioProcessor, IProcessor& processor);
+    // factory: the processor's own, which outlives the editor; its relay serves this editor.
+    Editor(juce::AudioProcessor& audioProcessor, IProcessor& processor, const core::IFactory& factory);
     ~Editor() override;
 
     void setAspectRatio(float ratio) override;
@@ -33,8 +35,8 @@ public:
     core::IFloatValue& getEffectiveScale() { return *effectiveScale; }
 
 private:
+    const core::IFactory& factory;
     core::IFloatValue& preferredScale;
-    Factory factory;
     std::unique_ptr<core::IFloatValue> effectiveScale;
     std::unique_ptr<vellUI::core::IComponentReader> reader;
     std::unique_ptr<MainComponent> mainComponent;

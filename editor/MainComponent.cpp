@@ -2,7 +2,7 @@
 
 #include "core/MessageThreadRelay.h"
 #include "editor/Adapters.h"
-#include "plugin/ParameterAdapters.h"
+#include "services/host/ParameterAdapters.h"
 #include "services/PreferenceHandler.h"
 #include "services/UpdateSettings.h"
 #include "vellUI/ComponentFactory.h"
@@ -112,9 +112,11 @@ core::IChoiceValue<unsigned long>& MainComponent::makeSetupValue()
     return *choiceValues.back();
 }
 
-MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::IComponentReader& reader)
+MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::IComponentReader& reader,
+                             const core::IFactory& factory_)
     : processor(processor_),
       parameters(processor_.getAudioProcessorValueTreeState()),
+      factory(factory_),
       background(canvasColour(reader.getCanvasPropertySet().color)),
       versionVisible(factory.createBoolValue(false)),
       settingsOpen(factory.createBoolValue(false)),

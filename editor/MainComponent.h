@@ -5,10 +5,9 @@
 #include "editor/AlternatingPinger.h"
 #include "editor/MainView.h"
 #include "editor/Overlays.h"
-#include "plugin/IProcessor.h"
+#include "services/host/IProcessor.h"
 #include "services/FileOpener.h"
 #include "services/NewestVersionRetriever.h"
-#include "services/host/Factory.h"
 #include "vellUI/Looks.h"
 #include "vellUI/core/ComponentManager.h"
 
@@ -37,7 +36,8 @@ private:
 class MainComponent final : public juce::Component, public core::IScaleComponent {
 public:
     // Throws std::bad_cast when a widget the code needs is missing from the design or of another type.
-    MainComponent(IProcessor& processor, const vellUI::core::IComponentReader& reader);
+    // The factory is the processor's, whose relay the component pings; it outlives the component.
+    MainComponent(IProcessor& processor, const vellUI::core::IComponentReader& reader, const core::IFactory& factory);
     ~MainComponent() override;
 
     void setScale(float scale) override;
@@ -85,7 +85,7 @@ private:
 
     IProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
-    Factory factory;
+    const core::IFactory& factory;
     juce::Colour background;
     MainView mainView;
     std::unique_ptr<SpeakerViewComponent> mainSpeakerView;

@@ -2,7 +2,7 @@
 
 #include "core/IFactory.h"
 #include "core/IWidgets.h"
-#include "plugin/IProcessor.h"
+#include "services/host/IProcessor.h"
 #include "vellUI/core/ComponentManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,9 +1,9 @@
 #include "plugin/Processor.h"
 
-#include "editor/Editor.h"
+#include "plugin/EditorEntry.h"
 #include "engine/Engine.h"
 #include "plugin/HostSetupText.h"
-#include "plugin/ParameterAdapters.h"
+#include "services/host/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
 #include "services/OscReceiver.h"
 #include "services/PreferenceHandler.h"
@@ -194,7 +194,7 @@ bool Processor::isMidiEffect() const
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return new Editor(*this, *this);
+    return makeEditor(*this, *this, factory);
 }
 
 bool Processor::hasEditor() const

@@ -6,7 +6,7 @@
 #include "core/SetupSynchronizers.h"
 #include "core/Values.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "plugin/IProcessor.h"
+#include "services/host/IProcessor.h"
 #include "engine/params/ParameterSpecSet.h"
 #include "services/HeadTracking.h"
 #include "services/host/Factory.h"
@@ -53,6 +53,8 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    // The one factory of this instance; editors make their presenters with it.
+    const core::IFactory& getFactory() const { return factory; }
 
     int getNumPrograms() override;
     int getCurrentProgram() override;

@@ -2,7 +2,7 @@
 // synchronizers use to read, write and observe it, and the host's choice of channel order.
 
 #include "plugin/HostSetupText.h"
-#include "plugin/ParameterAdapters.h"
+#include "services/host/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
 #include "engine/params/ParameterSpecSet.h"
 

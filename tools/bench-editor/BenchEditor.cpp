@@ -370,7 +370,7 @@ public:
     void open(float scale)
     {
         processor.getPersistentPropertySet().getScaleFactorValue().set(scale);
-        editor = std::make_unique<Editor>(processor, processor);
+        editor = std::make_unique<Editor>(processor, processor, processor.getFactory());
         window = std::make_unique<ProbeWindow>(*editor);
     }
     void close()

@@ -1,5 +1,5 @@
 #include "editor/Editor.h"
-#include "editor/tests/MessageLoop.h"
+#include "tests/editor/MessageLoop.h"
 #include "plugin/Processor.h"
 #include "services/UpdateSettings.h"
 #include "services/tests/ReleaseServer.h"
@@ -21,7 +21,7 @@ TEST(NewVersionButton, ShowsWhenTheConfiguredServiceNamesAnotherReleaseAndNothin
 
     ::setenv(UpdateSettings::serviceUrlVariable, server.url().c_str(), 1);
     {
-        Editor editor(processor, processor);
+        Editor editor(processor, processor, processor.getFactory());
         auto& button = editor.getMainComponent().find("notificationButton");
         EXPECT_FALSE(button.isVisible());
         for (int i = 0; i < 300 && !button.isVisible(); ++i) {
@@ -33,7 +33,7 @@ TEST(NewVersionButton, ShowsWhenTheConfiguredServiceNamesAnotherReleaseAndNothin
 
     ::setenv(UpdateSettings::serviceUrlVariable, "", 1);
     {
-        Editor editor(processor, processor);
+        Editor editor(processor, processor, processor.getFactory());
         test::dispatchMessages(300);
         EXPECT_FALSE(editor.getMainComponent().find("notificationButton").isVisible());
     }

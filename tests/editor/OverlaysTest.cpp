@@ -1,6 +1,6 @@
 #include "editor/Editor.h"
-#include "editor/tests/MessageLoop.h"
-#include "editor/tests/WidgetLookup.h"
+#include "tests/editor/MessageLoop.h"
+#include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
 #include "vellUI/Widgets.h"
 
@@ -53,7 +53,7 @@ struct OverlayFixture : testing::Test {
 
 TEST_F(OverlayFixture, TheCogOpensTheSettingsOnceBuiltAndTheCrossClosesThem)
 {
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     auto& main = editor.getMainComponent();
     auto& view = mainViewOf(main);
     EXPECT_TRUE(view.isEnabled());
@@ -96,7 +96,7 @@ TEST_F(OverlayFixture, SettingsControlsChangeTheirPreferences)
     const bool tooltips = preferences.getTooltipsEnabledValue().get();
     const bool lfe = preferences.getLFEGainBoostEnabledValue().get();
 
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     auto& main = editor.getMainComponent();
     click(widget<juce::Button>(main, "cogButton"));
     auto& overlay = *overlaysOf<SettingsOverlayComponent>(main).front();
@@ -154,7 +154,7 @@ TEST(WarningOverlay, CoversTheMainViewWhileTheDataSetIsMissing)
     {
         Processor processor;
         processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f);
-        Editor editor(processor, processor);
+        Editor editor(processor, processor, processor.getFactory());
         auto& main = editor.getMainComponent();
         EXPECT_TRUE(overlaysOf<WarningOverlayComponent>(main).empty());
 
@@ -181,7 +181,7 @@ TEST(WarningOverlay, CoversTheMainViewWhileTheDataSetIsMissing)
         // An editor opened while the configuration is invalid shows the warning at once.
         Processor processor;
         processor.prepareToPlay(48000.0, 512);
-        Editor editor(processor, processor);
+        Editor editor(processor, processor, processor.getFactory());
         const auto warnings = overlaysOf<WarningOverlayComponent>(editor.getMainComponent());
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_TRUE(warnings.front()->isVisible());

@@ -1,6 +1,6 @@
 #include "editor/Editor.h"
-#include "editor/tests/MessageLoop.h"
-#include "editor/tests/WidgetLookup.h"
+#include "tests/editor/MessageLoop.h"
+#include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
 #include "tests/processor/TestData.h"
 #include "vellUI/Widgets.h"
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
 using namespace quolt::mirova;
 using test::widget;
@@ -30,7 +32,7 @@ struct EditorFixture : testing::Test {
 
 TEST_F(EditorFixture, OpensAtTheCanvasSizeAndFollowsTheScalePreference)
 {
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     EXPECT_EQ(editor.getWidth(), 888);
     EXPECT_EQ(editor.getHeight(), 528);
     EXPECT_EQ(editor.getCorner().getBounds(), juce::Rectangle<int>(878, 518, 10, 10));
@@ -44,7 +46,7 @@ TEST_F(EditorFixture, OpensAtTheCanvasSizeAndFollowsTheScalePreference)
 
 TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
 {
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     auto& main = editor.getMainComponent();
 
     widget<juce::Button>(main, "ch1SoloTextToggle").triggerClick();
@@ -80,10 +82,25 @@ TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
     EXPECT_TRUE(widget<juce::Button>(main, "bypassPowerToggle").getToggleState());
 }
 
+// Some hosts make the processor away from their message thread; the editor made later on the message
+// thread still hears host changes through the processor's relay.
+TEST(EditorOfAProcessorMadeOnAnotherThread, FollowsHostParameterChanges)
+{
+    std::unique_ptr<Processor> processor;
+    std::thread([&processor] { processor = std::make_unique<Processor>(); }).join();
+    Editor editor(*processor, *processor, processor->getFactory());
+    auto& knob = widget<juce::Slider>(editor.getMainComponent(), "masterGainKnob");
+
+    auto* gain = processor->getAudioProcessorValueTreeState().getParameter("master_gain");
+    gain->setValueNotifyingHost(gain->convertTo0to1(-9.0f));
+    editor.getMainComponent().getPinger().tick();
+    EXPECT_NEAR(knob.getValue(), -9.0, 0.05);
+}
+
 TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
 {
     for (int i = 0; i < 20; ++i) {
-        Editor editor(processor, processor);
+        Editor editor(processor, processor, processor.getFactory());
         test::dispatchMessages(2);
     }
     SUCCEED();
@@ -91,7 +108,7 @@ TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
 
 TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)
 {
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     auto& main = editor.getMainComponent();
     auto& left = widget<quolt::vellUI::Meter>(main, "outputLeftMeter");
     auto& channel1 = widget<quolt::vellUI::Meter>(main, "ch1Meter");
@@ -127,7 +144,7 @@ TEST_F(EditorFixture, OpeningBindsTheTrackerPortAndATrackerTurnsTheTrackedKnob)
     const int port = test::freeUdpPort();
     processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
 
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     auto& main = editor.getMainComponent();
     auto& light = widget<quolt::vellUI::TernaryLight>(main, "oscStatusTernaryLight");
     auto& manual = widget<juce::Slider>(main, "manualHeadtrackingKnob");
@@ -159,6 +176,6 @@ TEST_F(EditorFixture, APortInUseShowsTheRedLight)
     ASSERT_TRUE(occupant.bindToPort(0));
     processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(occupant.getBoundPort()));
 
-    Editor editor(processor, processor);
+    Editor editor(processor, processor, processor.getFactory());
     EXPECT_EQ(widget<quolt::vellUI::TernaryLight>(editor.getMainComponent(), "oscStatusTernaryLight").getState(), 2u);
 }
