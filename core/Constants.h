@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IEngine.h"
+#include "engine/params/ParameterIds.h"
 #include "engine/setups/SpeakerSetups.h"
 
 #include <array>
@@ -44,9 +45,9 @@ inline constexpr float referenceIntertragusDistanceCm = 15.5f;
 
 // Scale factor in percent.
 inline constexpr int step = 5;
-inline constexpr int resetValue = 100;
-inline constexpr int minimum = 70;
-inline constexpr int maximum = 130;
+inline constexpr int resetValue = params::itdScalePercent.defaultValue;
+inline constexpr int minimum = params::itdScalePercent.minimum;
+inline constexpr int maximum = params::itdScalePercent.maximum;
 } // namespace ITD
 
 // Editor scales, ascending; the window steps down through them until it fits the screen.

@@ -1,6 +1,7 @@
 #include "core/EngineHandler.h"
 
 #include "core/IFactory.h"
+#include "engine/params/ParameterIds.h"
 
 #include <stdexcept>
 
@@ -23,10 +24,10 @@ StateSynchronizer::StateSynchronizer(const IFactory& factory, IState& state, con
                 factory.createExternalHeadRotationParameterSynchronizer(headRotation, updater, rotation));
         } else if (spec.idHash == rotation.pitch || spec.idHash == rotation.roll) {
             // Covered by the yaw entry.
-        } else if (spec.id == "lfe_level") {
+        } else if (spec.id == params::lfeLevel) {
             updater.update(spec.idHash, lfeGainBoost.get() ? 1.0f : 0.0f);
             synchronizers.push_back(factory.createExternalBoolParameterSynchronizer(lfeGainBoost, updater, spec.idHash));
-        } else if (spec.id == "itd_scale_factor") {
+        } else if (spec.id == params::itdScaleFactor) {
             updater.update(spec.idHash, static_cast<float>(itdScaleFactor.get()));
             synchronizers.push_back(
                 factory.createExternalIntParameterSynchronizer(itdScaleFactor, updater, spec.idHash));

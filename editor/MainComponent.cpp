@@ -2,6 +2,7 @@
 
 #include "core/MessageThreadRelay.h"
 #include "editor/Adapters.h"
+#include "engine/params/ParameterIds.h"
 #include "services/host/ParameterAdapters.h"
 #include "services/PreferenceHandler.h"
 #include "services/UpdateSettings.h"
@@ -100,7 +101,7 @@ core::ChannelStateValues MainComponent::makeChannelStateValues()
     core::ChannelStateValues values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         channelStateValues.push_back(std::make_unique<ChannelStateChoiceParameter>(
-            parameters, "channel_" + std::to_string(i + 1) + "_state"));
+            parameters, params::channelState(i + 1)));
         values[i] = channelStateValues.back().get();
     }
     return values;
@@ -108,7 +109,7 @@ core::ChannelStateValues MainComponent::makeChannelStateValues()
 
 core::IChoiceValue<unsigned long>& MainComponent::makeSetupValue()
 {
-    choiceValues.push_back(std::make_unique<ChoiceParameter>(parameters, "setup"));
+    choiceValues.push_back(std::make_unique<ChoiceParameter>(parameters, params::setup));
     return *choiceValues.back();
 }
 
@@ -146,9 +147,9 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
     }
 
     auto& setupMenu = findAs<juce::ComboBox>("setupDropDownMenu");
-    setupMenu.addItemList(parameters.getParameter("setup")->getAllValueStrings(), 1);
+    setupMenu.addItemList(parameters.getParameter(params::setup)->getAllValueStrings(), 1);
     comboBoxAttachments.push_back(
-        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(parameters, "setup", setupMenu));
+        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(parameters, params::setup, setupMenu));
     presenters.push_back(factory.createSpeakerSetupPresenter(std::make_unique<DropDownMenu>(setupMenu),
                                                             processor.getInputChannelCountValue(),
                                                             makeChannelStateValues(), processor.getSpeakerSetups()));
@@ -183,11 +184,11 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
 
     for (const auto* name : {"ambienceSlider", "main_ambienceValueField"}) {
         sliderAttachments.push_back(std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            parameters, "ambience", findAs<juce::Slider>(name)));
+            parameters, params::ambience, findAs<juce::Slider>(name)));
     }
     if (auto* roomField = dynamic_cast<juce::Slider*>(roomSpeakerView->find("room_ambienceValueField"))) {
         sliderAttachments.push_back(
-            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameters, "ambience", *roomField));
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameters, params::ambience, *roomField));
     }
 
     presenters.push_back(factory.createRoomViewVisibilityPresenter(
@@ -209,7 +210,7 @@ void MainComponent::buildChannelStrips()
         auto& solo = findAs<juce::Button>(channelName("ch", channel, "SoloTextToggle"));
         auto& mute = findAs<juce::Button>(channelName("ch", channel, "MuteTextToggle"));
         channelStateValues.push_back(std::make_unique<ChannelStateChoiceParameter>(
-            parameters, "channel_" + std::to_string(channel) + "_state"));
+            parameters, params::channelState(channel)));
         presenters.push_back(factory.createSoloMuteButtonPresenter(
             std::make_unique<ToggleButton>(solo), std::make_unique<ToggleButton>(mute), *channelStateValues.back()));
 
@@ -258,10 +259,10 @@ void MainComponent::buildHeadTracking()
 
     auto& manualKnob = findAs<juce::Slider>("manualHeadtrackingKnob");
     auto& trackedKnob = findAs<juce::Slider>("oscHeadtrackingKnob");
-    const auto yawRange = parameters.getParameter("yaw")->getNormalisableRange();
+    const auto yawRange = parameters.getParameter(params::yaw)->getNormalisableRange();
     manualKnob.setRange(yawRange.start, yawRange.end, 1.0);
     sliderAttachments.push_back(
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameters, "yaw", manualKnob));
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameters, params::yaw, manualKnob));
     trackedKnob.setRange(yawRange.start, yawRange.end, 1.0);
     trackedKnob.setInterceptsMouseClicks(false, false);
     presenters.push_back(factory.createHeadTrackingKnobVisibilityPresenter(
@@ -277,7 +278,7 @@ void MainComponent::buildOutputSection()
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
 
     sliderAttachments.push_back(
-        std::make_unique<SliderAttachment>(parameters, "master_gain", findAs<juce::Slider>("masterGainKnob")));
+        std::make_unique<SliderAttachment>(parameters, params::masterGain, findAs<juce::Slider>("masterGainKnob")));
     const auto attachPair = [this](const char* parameter, const char* first, const char* second) {
         auto& a = findAs<juce::Button>(first);
         auto& b = findAs<juce::Button>(second);
@@ -288,17 +289,17 @@ void MainComponent::buildOutputSection()
         pair.push_back(std::make_unique<Button>(b));
         synchronizers.push_back(factory.createButtonStateSynchronizer(std::move(pair)));
     };
-    attachPair("bypass_downmix", "bypassPowerToggle", "bypassTextToggle");
+    attachPair(params::bypassDownMix, "bypassPowerToggle", "bypassTextToggle");
 
     auto& hpcMenu = findAs<juce::ComboBox>("hpcProfileDropDownMenu");
-    hpcMenu.addItemList(parameters.getParameter("hpc_model")->getAllValueStrings(), 1);
-    comboBoxAttachments.push_back(std::make_unique<ComboBoxAttachment>(parameters, "hpc_model", hpcMenu));
+    hpcMenu.addItemList(parameters.getParameter(params::hpcModel)->getAllValueStrings(), 1);
+    comboBoxAttachments.push_back(std::make_unique<ComboBoxAttachment>(parameters, params::hpcModel, hpcMenu));
     auto& lowShelf = findAs<juce::Slider>("hpcLowshelfKnob");
     auto& highShelf = findAs<juce::Slider>("hpcHighshelfKnob");
-    sliderAttachments.push_back(std::make_unique<SliderAttachment>(parameters, "hpc_ls", lowShelf));
-    sliderAttachments.push_back(std::make_unique<SliderAttachment>(parameters, "hpc_hs", highShelf));
-    attachPair("hpc_filter", "hpcFilterPowerToggle", "hpcFilterTextToggle");
-    boolValues.push_back(std::make_unique<BoolParameter>(parameters, "hpc_filter"));
+    sliderAttachments.push_back(std::make_unique<SliderAttachment>(parameters, params::hpcLowShelf, lowShelf));
+    sliderAttachments.push_back(std::make_unique<SliderAttachment>(parameters, params::hpcHighShelf, highShelf));
+    attachPair(params::hpcFilter, "hpcFilterPowerToggle", "hpcFilterTextToggle");
+    boolValues.push_back(std::make_unique<BoolParameter>(parameters, params::hpcFilter));
     presenters.push_back(factory.createHpcFilterEnablementPresenter(
         std::make_unique<Slider>(lowShelf), std::make_unique<Slider>(highShelf), *boolValues.back()));
 

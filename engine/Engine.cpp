@@ -7,6 +7,7 @@
 #include "engine/render/HpcProcessor.h"
 #include "engine/render/Loaders.h"
 #include "engine/render/PreparedIr.h"
+#include "vellserial/DataSetLayout.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,15 +28,6 @@ constexpr float kSilenceDb = -150.0f;
 // IRs that head rotations can select are transformed at build time as long as
 // their spectra stay within this.
 constexpr std::size_t kPreparedBudgetBytes = std::size_t{256} << 20;
-
-// Listener-orientation keys of a room grid: 0, step, 2 step, ... in (-180, 180].
-std::vector<int> orientationKeys(int step)
-{
-    std::vector<int> keys;
-    for (int sum = 0; step > 0 && sum < 360; sum += step)
-        keys.push_back(sum <= 180 ? sum : sum - 360);
-    return keys;
-}
 
 std::uint64_t packLevel(float rms, float peak) noexcept
 {
@@ -77,19 +69,19 @@ private:
 
 }  // namespace
 
-void evaluateDatFileLoadResult(int result)
+void evaluateDatFileLoadResult(DatFileLoadResult result)
 {
     switch (result) {
-    case 0:
+    case DatFileLoadResult::Ok:
         return;
-    case 1:
+    case DatFileLoadResult::FileNotFound:
         throw FlatbufferDatFileNotFoundException();
-    case 3:
+    case DatFileLoadResult::IrNotFound:
         throw FlatbufferDatFileIrNotFoundException();
-    case 4:
+    case DatFileLoadResult::SampleRateNotFound:
         throw FlatbufferDatFileSampleRateNotFoundException();
-    case 2:
-    case 5:
+    case DatFileLoadResult::FileNotReadable:
+    case DatFileLoadResult::UnsupportedFilterType:
     default:
         throw FlatbufferDatFileNotReadableException();
     }
@@ -106,7 +98,7 @@ std::size_t preparedBytes(std::size_t capacity)
 
 void addDistinct(std::vector<px_loaded_ir>& found, const px_loaded_ir& ir)
 {
-    if (ir.result != 0)
+    if (ir.result != DatFileLoadResult::Ok)
         return;
     if (std::none_of(found.begin(), found.end(), [&](const px_loaded_ir& f) { return f.ir.left == ir.ir.left; }))
         found.push_back(ir);
@@ -229,7 +221,7 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     if (r_->hpc == nullptr)
         throw std::runtime_error("Failed to create hpc");
     const HpcIr* hpc = px_shared_hpc_get(r_->hpc);
-    evaluateDatFileLoadResult(static_cast<int>(hpc->result));
+    evaluateDatFileLoadResult(hpc->result);
     const bool hasIr = hpc->ir != nullptr && hpc->ir->samples != nullptr;
 
     // 7. HPC processors: filter on, shelves at 0 dB, the model's IR.
@@ -266,7 +258,7 @@ void Engine::prepareIrs()
 
     // Direct IRs of every grid point that a turn of the head (yaw, in whole
     // degrees) selects, found through the same rotation as at run time.
-    const auto directCapacity = static_cast<std::size_t>(0.072 * sampleRate_);
+    const std::size_t directCapacity = vellserial::directIrCapacity(sampleRate_);
     std::vector<px_loaded_ir> direct;
     for (int yaw = -180; yaw < 180; ++yaw) {
         px_pbrir_loader_set_head_rotation(r_->loader, {static_cast<float>(yaw), 0.0f, 0.0f});
@@ -283,9 +275,9 @@ void Engine::prepareIrs()
     }
 
     // Room parts of every loudspeaker and listener orientation.
-    const auto roomCapacity = static_cast<std::size_t>(0.372 * sampleRate_);
+    const std::size_t roomCapacity = vellserial::roomIrCapacity(sampleRate_);
     std::vector<px_loaded_ir> room;
-    for (int key : orientationKeys(px_pbrir_loader_room_resolution(r_->loader)))
+    for (int key : vellserial::orientationKeys(px_pbrir_loader_room_resolution(r_->loader)))
         for (const Speaker& s : speakers_)
             addDistinct(room, px_pbrir_loader_get_room_for_orientation(r_->loader, {s.azimuth, s.elevation}, s.isLfe, key));
     if (room.size() * 2 * preparedBytes(roomCapacity) <= budget)
@@ -306,9 +298,10 @@ void Engine::selectIrs(bool raiseOnFailure)
     for (std::size_t i = 0; i < speakers_.size(); ++i) {
         const Speaker& s = speakers_[i];
         const px_ir_selection sel = px_pbrir_loader_select(r_->loader, {s.azimuth, s.elevation}, s.isLfe);
-        const int roomResult = sel.roomPartDelay.result != 0 ? sel.roomPartDelay.result : sel.room.result;
-        const int failure = sel.direct.result != 0 ? sel.direct.result : roomResult;
-        if (failure != 0) {
+        constexpr auto ok = DatFileLoadResult::Ok;
+        const auto roomResult = sel.roomPartDelay.result != ok ? sel.roomPartDelay.result : sel.room.result;
+        const auto failure = sel.direct.result != ok ? sel.direct.result : roomResult;
+        if (failure != ok) {
             if (raiseOnFailure)
                 evaluateDatFileLoadResult(failure);
             continue;  // keep the previous IRs
@@ -484,8 +477,8 @@ std::vector<std::string> getAvailableHpcModels(const IPath& path)
     if (bundle == nullptr)
         throw FlatbufferDatFileNotReadableException();
     std::vector<std::string> names;
-    const int result = static_cast<int>(bundle->result);
-    if (result == 0) {
+    const DatFileLoadResult result = bundle->result;
+    if (result == DatFileLoadResult::Ok) {
         try {
             for (std::uint64_t i = 0; i < bundle->count; ++i)
                 names.emplace_back(bundle->names[i] != nullptr && bundle->names[i]->data != nullptr

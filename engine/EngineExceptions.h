@@ -1,6 +1,8 @@
 #pragma once
 // Exceptions raised while building an engine. Each carries a fixed message.
 
+#include "vellserial/px_dat.h"
+
 #include <stdexcept>
 
 namespace quolt::mirova::engine {
@@ -23,10 +25,9 @@ struct FlatbufferDatFileSampleRateNotFoundException : std::runtime_error {
         : std::runtime_error("sample rate doesn't exist in the loaded Flatbuffer .dat file") {}
 };
 
-// Raises the exception for a data-file result code 1..5 (not found, not
-// readable, IR not found, sample rate not found, unsupported filter type);
-// returns for 0. Unknown codes count as not readable.
-void evaluateDatFileLoadResult(int result);
+// Raises the exception for a failed data-file result; returns for Ok. An
+// unsupported filter type and unknown codes count as not readable.
+void evaluateDatFileLoadResult(DatFileLoadResult result);
 
 }  // namespace quolt::mirova::engine
 

@@ -2,6 +2,7 @@
 
 #include "plugin/EditorEntry.h"
 #include "engine/Engine.h"
+#include "engine/params/ParameterIds.h"
 #include "plugin/HostSetupText.h"
 #include "services/host/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
@@ -52,18 +53,18 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
       hpcModelNames(hpcModels),
       preferences(factory),
       preferenceSynchronizer(std::make_unique<core::PreferenceSynchronizer>(preferences, PreferenceHandler::getInstance())),
-      headTracking(std::make_unique<IntParameter>(state, "yaw"), std::make_unique<OscReceiver>()),
+      headTracking(std::make_unique<IntParameter>(state, params::yaw), std::make_unique<OscReceiver>()),
       engineManager(std::make_unique<State>(state, specSet), specSet, speakerSetups, headTracking.getHeadRotationValue(),
                     preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory)
 {
     inputChannelCount.set(getTotalNumInputChannels());
     auto reload = factory.createReloadSynchronizer(
-        std::make_unique<ChoiceParameter>(state, "setup"), std::make_unique<ChoiceParameter>(state, "hpc_model"),
+        std::make_unique<ChoiceParameter>(state, params::setup), std::make_unique<ChoiceParameter>(state, params::hpcModel),
         engineManager, inputChannelCount, speakerSetups, hpcModelNames, [this] { builder.wake(); });
     reloadSynchronizer = reload.get();
     synchronizers.push_back(std::move(reload));
     synchronizers.push_back(factory.createSpeakerSetupValidationSynchronizer(
-        std::make_unique<ChoiceParameter>(state, "setup"), speakerSetups, inputChannelCount, speakerSetupValid));
+        std::make_unique<ChoiceParameter>(state, params::setup), speakerSetups, inputChannelCount, speakerSetupValid));
     synchronizers.push_back(factory.createHeadTrackingParameterSynchronizer(
         headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
     synchronizers.push_back(factory.createHeadTrackingOscSynchronizer(
@@ -103,8 +104,8 @@ void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
 void Processor::prepareEngine(double sampleRate, int samplesPerBlock)
 {
-    const unsigned long setupIndex = choiceIndex(state, "setup");
-    const unsigned long modelIndex = choiceIndex(state, "hpc_model");
+    const unsigned long setupIndex = choiceIndex(state, params::setup);
+    const unsigned long modelIndex = choiceIndex(state, params::hpcModel);
     // Larger host blocks are split into internal blocks of this size, which is also the latency.
     const auto internalBlock = engine::internalBlockSize(static_cast<unsigned long>(std::max(1, samplesPerBlock)),
                                                          static_cast<unsigned long>(std::max(0, preferences.getLatencyValue().get())));

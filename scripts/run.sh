@@ -43,7 +43,8 @@ cp -R "$artefacts/VST3/VESKA.vst3" "$vst3_dir/"
 cp -R "$artefacts/LV2/VESKA.lv2" "$lv2_dir/"
 
 echo
-echo "VESKA 1.5.2"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
+echo "VESKA $version"
 echo "  Plug-ins installed:"
 echo "    VST3:        $vst3_dir/VESKA.vst3"
 echo "    LV2:         $lv2_dir/VESKA.lv2"

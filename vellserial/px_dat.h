@@ -35,7 +35,7 @@ struct DatVersion
 
 struct IntResult
 {
-    int32_t result;
+    DatFileLoadResult result;
     int32_t value;
 };
 

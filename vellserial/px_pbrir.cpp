@@ -52,8 +52,8 @@ IntResult itdOrDelayFrom(const quolt::vellserial::PbrirSet* set, int32_t orienta
 {
     const auto* values = set == nullptr ? nullptr : set->findItdAndDelay(orientation);
     if (values == nullptr)
-        return {static_cast<int32_t>(DatFileLoadResult::IrNotFound), 0};
-    return {static_cast<int32_t>(DatFileLoadResult::Ok), delay ? values->second : values->first};
+        return {DatFileLoadResult::IrNotFound, 0};
+    return {DatFileLoadResult::Ok, delay ? values->second : values->first};
 }
 
 const quolt::vellserial::PbrirSet* setAt(const Pbrir& pbrir, const PbrirSpeaker* position)
@@ -61,7 +61,7 @@ const quolt::vellserial::PbrirSet* setAt(const Pbrir& pbrir, const PbrirSpeaker*
     return position == nullptr ? nullptr : pbrir.findSetFromPosition(widened(*position));
 }
 
-constexpr IntResult noBundle{static_cast<int32_t>(DatFileLoadResult::FileNotFound), 0};
+constexpr IntResult noBundle{DatFileLoadResult::FileNotFound, 0};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/params/ParameterSpecSet.h"
 
 #include "engine/params/ParameterIdHash.h"
+#include "engine/params/ParameterIds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,7 +22,8 @@ constexpr int maximumVersionPiece[3] = {20000, 99, 999};
 }
 
 ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vector<std::string> hpcModelNames)
-    : headRotationHashes{core::hashParameterId("yaw"), core::hashParameterId("pitch"), core::hashParameterId("roll")},
+    : headRotationHashes{core::hashParameterId(params::yaw), core::hashParameterId(params::pitch),
+                         core::hashParameterId(params::roll)},
       headRotationCollector(headRotationHashes)
 {
     using namespace core;
@@ -30,7 +32,7 @@ ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vec
     {
         const auto index = static_cast<unsigned long>(channel - 1);
         specs.push_back(std::make_unique<ParameterSpecChoice>(
-            "channel_" + std::to_string(channel) + "_state", "Channel " + std::to_string(channel) + " State",
+            params::channelState(static_cast<std::size_t>(channel)), "Channel " + std::to_string(channel) + " State",
             std::vector<std::string>(engine::channelStateNames.begin(), engine::channelStateNames.end()), 0, false,
             [index](IManipulator& engine, const Message& message) {
                 // Negative values wrap to large states, which the engine ignores.
@@ -41,27 +43,32 @@ ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vec
 
     // A change of either rebuilds the engine; the running engine has nothing to apply.
     const ApplyFunction rebuildsEngine = [](IManipulator&, const Message&) {};
-    specs.push_back(std::make_unique<ParameterSpecChoice>("setup", "Setup", std::move(setupNames), 0, false, rebuildsEngine));
+    specs.push_back(std::make_unique<ParameterSpecChoice>(params::setup, "Setup", std::move(setupNames), 0, false, rebuildsEngine));
     specs.push_back(
-        std::make_unique<ParameterSpecChoice>("hpc_model", "HPC Model", std::move(hpcModelNames), 0, false, rebuildsEngine));
+        std::make_unique<ParameterSpecChoice>(params::hpcModel, "HPC Model", std::move(hpcModelNames), 0, false, rebuildsEngine));
 
     specs.push_back(std::make_unique<ParameterSpecBool>(
-        "hpc_filter", "HPC Filter On/Off", true, false,
+        params::hpcFilter, "HPC Filter On/Off", true, false,
         [](IManipulator& engine, const Message& message) { engine.setHpcFilterOn(message.value > 0); }));
     specs.push_back(std::make_unique<ParameterSpecFloat>(
-        "hpc_ls", "HPC LS", -4.0f, 4.0f, 0.0f, 1.0f, "dB", false,
+        params::hpcLowShelf, "HPC LS", params::hpcShelfDb.minimum, params::hpcShelfDb.maximum,
+        params::hpcShelfDb.defaultValue, 1.0f, "dB", false,
         [](IManipulator& engine, const Message& message) { engine.setHpcLowshelfGain(message.value); }));
     specs.push_back(std::make_unique<ParameterSpecFloat>(
-        "hpc_hs", "HPC HS", -4.0f, 4.0f, 0.0f, 1.0f, "dB", false,
+        params::hpcHighShelf, "HPC HS", params::hpcShelfDb.minimum, params::hpcShelfDb.maximum,
+        params::hpcShelfDb.defaultValue, 1.0f, "dB", false,
         [](IManipulator& engine, const Message& message) { engine.setHpcHighshelfGain(message.value); }));
     specs.push_back(std::make_unique<ParameterSpecInt>(
-        "ambience", "Ambience", -100, 100, 0, "", false,
+        params::ambience, "Ambience", params::ambienceRange.minimum, params::ambienceRange.maximum,
+        params::ambienceRange.defaultValue, "", false,
         [](IManipulator& engine, const Message& message) { engine.setAmbience(truncateToInt(message.value)); }));
     specs.push_back(std::make_unique<ParameterSpecInt>(
-        "itd_scale_factor", "ITD Scale Factor", 70, 130, 100, "%", true,
+        params::itdScaleFactor, "ITD Scale Factor", params::itdScalePercent.minimum,
+        params::itdScalePercent.maximum, params::itdScalePercent.defaultValue, "%", true,
         [](IManipulator& engine, const Message& message) { engine.setItdScaleFactor(truncateToInt(message.value)); }));
     specs.push_back(std::make_unique<ParameterSpecFloat>(
-        "master_gain", "Master Gain", -96.0f, 12.0f, 0.0f, 1.0f, "dB", false,
+        params::masterGain, "Master Gain", params::masterGainDb.minimum, params::masterGainDb.maximum,
+        params::masterGainDb.defaultValue, 1.0f, "dB", false,
         [](IManipulator& engine, const Message& message) { engine.setMasterGain(message.value); }));
 
     // The engine turns the head only once yaw, pitch and roll have each arrived.
@@ -70,15 +77,19 @@ ParameterSpecSet::ParameterSpecSet(std::vector<std::string> setupNames, std::vec
         if (const auto rotation = collector->collect(message.idHash, message.value))
             engine.setHeadRotation(rotation->yaw, rotation->pitch, rotation->roll);
     };
-    specs.push_back(std::make_unique<ParameterSpecInt>("yaw", "Yaw", -180, 180, 0, "degree", false, collectHeadRotation));
-    specs.push_back(std::make_unique<ParameterSpecInt>("pitch", "Pitch", -180, 180, 0, "degree", true, collectHeadRotation));
-    specs.push_back(std::make_unique<ParameterSpecInt>("roll", "Roll", -180, 180, 0, "degree", true, collectHeadRotation));
+    constexpr auto angles = params::headAngleDegrees;
+    specs.push_back(std::make_unique<ParameterSpecInt>(params::yaw, "Yaw", angles.minimum, angles.maximum,
+                                                         angles.defaultValue, "degree", false, collectHeadRotation));
+    specs.push_back(std::make_unique<ParameterSpecInt>(params::pitch, "Pitch", angles.minimum, angles.maximum,
+                                                         angles.defaultValue, "degree", true, collectHeadRotation));
+    specs.push_back(std::make_unique<ParameterSpecInt>(params::roll, "Roll", angles.minimum, angles.maximum,
+                                                         angles.defaultValue, "degree", true, collectHeadRotation));
 
     specs.push_back(std::make_unique<ParameterSpecBool>(
-        "lfe_level", "+10dB LFE Level", false, false,
+        params::lfeLevel, "+10dB LFE Level", false, false,
         [](IManipulator& engine, const Message& message) { engine.setLfe10DbGainEnabled(message.value > 0); }));
     specs.push_back(std::make_unique<ParameterSpecBool>(
-        "bypass_downmix", "Bypass/Downmix", false, false,
+        params::bypassDownMix, "Bypass/Downmix", false, false,
         [](IManipulator& engine, const Message& message) { engine.setItuDownMixEnabled(message.value > 0); }));
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/DirectRoom.h"
 
 #include "engine/render/PreparedIrImpl.h"
+#include "vellserial/DataSetLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ px_direct* px_direct_create(int sampleRate, size_t blockSize)
         return nullptr;
     try {
         d->blockSize = blockSize;
-        d->irCapacity = static_cast<size_t>(0.072 * sampleRate);
+        d->irCapacity = quolt::vellserial::directIrCapacity(sampleRate);
         d->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(d->irCapacity),
                                                  Mode::Automatic, static_cast<int>(crossfadeSamples(sampleRate)));
         d->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 300.0f, 0.0f, 0.5f);
@@ -109,7 +110,7 @@ px_room* px_room_create(int sampleRate, size_t blockSize)
     try {
         r->sampleRate = sampleRate;
         r->blockSize = blockSize;
-        r->irCapacity = static_cast<size_t>(0.372 * sampleRate);
+        r->irCapacity = quolt::vellserial::roomIrCapacity(sampleRate);
         r->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(r->irCapacity),
                                                  Mode::Automatic, static_cast<int>(crossfadeSamples(sampleRate)));
         r->delayRamp = px_ramp_generator_create(1, sampleRate, 0.0f);

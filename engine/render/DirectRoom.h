@@ -1,10 +1,11 @@
 #pragma once
 // Direct and room path processors of one ear.
 //
-// Direct: cross-faded convolution with the HRIR (72 ms capacity), then a
+// Direct: cross-faded convolution with the HRIR (directIrSeconds long at most,
+// vellserial/DataSetLayout.h), then a
 // 300 Hz low shelf driven by the ambience.
 // Room: room-part delay (ramped over 1 ms, at most 24000 samples), cross-faded
-// convolution with the PBRIR room part (372 ms capacity), the ambience level
+// convolution with the PBRIR room part (at most roomIrSeconds), the ambience level
 // (ramped over 200 ms) and a 500 Hz low shelf.
 //
 // A new IR is copied at update time and faded in over 1 ms rounded up to

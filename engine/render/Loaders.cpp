@@ -1,16 +1,16 @@
 #include "engine/render/Loaders.h"
 
+#include "vellserial/DataSetLayout.h"
+
 #include <cmath>
 #include <new>
 
 namespace {
 
-constexpr const char* kHrirSetName = "Quolt";
-constexpr int32_t kFileNotFound = 1;
-constexpr int32_t kIrNotFound = 3;
+constexpr DatFileLoadResult kFileNotFound = DatFileLoadResult::FileNotFound;
+constexpr DatFileLoadResult kIrNotFound = DatFileLoadResult::IrNotFound;
+constexpr DatFileLoadResult kOk = DatFileLoadResult::Ok;
 constexpr PbrirPartType kRoomPart = PbrirPartType::Room;
-constexpr float kLfeAzimuth = 0.0f;
-constexpr float kLfeElevation = -30.0f;
 
 px_polar_position rotated(px_polar_position source, px_rotation rotation) noexcept
 {
@@ -25,15 +25,14 @@ bool bundleUsable(const px_pbrir_loader* loader) noexcept
 
 px_loaded_ir fromPbrirIr(const PbrirIr& ir) noexcept
 {
-    const auto result = static_cast<int32_t>(ir.result);
-    if (result != 0 || ir.channelCount < 2 || ir.channels == nullptr)
-        return {result != 0 ? result : kIrNotFound, {nullptr, nullptr}, 0};
-    return {0, {ir.channels[0], ir.channels[1]}, static_cast<size_t>(ir.sampleCount)};
+    if (ir.result != kOk || ir.channelCount < 2 || ir.channels == nullptr)
+        return {ir.result != kOk ? ir.result : kIrNotFound, {nullptr, nullptr}, 0};
+    return {kOk, {ir.channels[0], ir.channels[1]}, static_cast<size_t>(ir.sampleCount)};
 }
 
 px_loaded_value fromIntResult(const IntResult& value) noexcept
 {
-    return {value.result, value.result == 0 ? value.value : 0};
+    return {value.result, value.result == kOk ? value.value : 0};
 }
 
 px_loaded_ir directAt(px_pbrir_loader* loader, px_polar_position source) noexcept
@@ -57,7 +56,7 @@ px_polar_position polarOf(PbrirSpeaker position) noexcept
 
 px_polar_position lfePolar() noexcept
 {
-    return {kLfeAzimuth, kLfeElevation, 1.0f};
+    return {quolt::vellserial::lfeAzimuth, quolt::vellserial::lfeElevation, 1.0f};
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ px_hrir_loader* px_hrir_loader_create(const char* hrirPath, int sampleRate)
 {
     px_hrir_handle hrir = nullptr;
     try {
-        hrir = px_hrir_create(hrirPath, kHrirSetName, sampleRate);
+        hrir = px_hrir_create(hrirPath, quolt::vellserial::hrirSetName, sampleRate);
     } catch (...) {
         return nullptr;  // e.g. no set of that name
     }
@@ -111,7 +110,7 @@ px_loaded_ir px_hrir_loader_get_hrir(const px_hrir_loader* loader) noexcept
     const HrirIr ir = px_hrir_get(loader->hrir->set, d.azimuth, d.elevation);
     if (ir.left == nullptr || ir.right == nullptr)
         return {kIrNotFound, {nullptr, nullptr}, 0};
-    return {0, {ir.left, ir.right}, static_cast<size_t>(ir.sampleCount)};
+    return {kOk, {ir.left, ir.right}, static_cast<size_t>(ir.sampleCount)};
 }
 
 int32_t px_hrir_loader_get_itd(const px_hrir_loader* loader) noexcept
@@ -133,14 +132,14 @@ px_pbrir_loader* px_pbrir_loader_create(const char* pbrirPath, const char* hrirP
     try {
         loader->bundle = px_available_pbrir_bundle_create(pbrirPath, sampleRate);
     } catch (...) {
-        loader->bundle = nullptr;  // unusable file: room lookups report result 1
+        loader->bundle = nullptr;  // unusable file: room lookups report FileNotFound
     }
     return loader;
 }
 
 px_pbrir_loader* px_pbrir_loader_create_shared(const char* pbrirPath, const char* hrirPath, int sampleRate)
 {
-    px_shared_hrir* sharedHrir = px_shared_hrir_acquire(hrirPath, kHrirSetName, sampleRate);
+    px_shared_hrir* sharedHrir = px_shared_hrir_acquire(hrirPath, quolt::vellserial::hrirSetName, sampleRate);
     if (sharedHrir == nullptr)
         return nullptr;
     const HrirHandle* hrir = px_shared_hrir_get(sharedHrir);
@@ -161,7 +160,7 @@ px_pbrir_loader* px_pbrir_loader_create_shared(const char* pbrirPath, const char
         return nullptr;
     }
     loader->shared = px_shared_pbrir_acquire(pbrirPath, sampleRate);
-    if (loader->shared != nullptr)  // else no bundle: room lookups report result 1
+    if (loader->shared != nullptr)  // else no bundle: room lookups report FileNotFound
         loader->bundle = const_cast<AvailablePbrirBundle*>(px_shared_pbrir_get(loader->shared));
     return loader;
 }
@@ -237,7 +236,7 @@ px_loaded_ir px_pbrir_loader_get_direct_at(const px_pbrir_loader* loader, float 
     const HrirIr ir = px_hrir_get(loader->hrirLoader->hrir->set, azimuth, elevation);
     if (ir.left == nullptr || ir.right == nullptr)
         return {kIrNotFound, {nullptr, nullptr}, 0};
-    return {0, {ir.left, ir.right}, static_cast<size_t>(ir.sampleCount)};
+    return {kOk, {ir.left, ir.right}, static_cast<size_t>(ir.sampleCount)};
 }
 
 int32_t px_pbrir_loader_room_resolution(const px_pbrir_loader* loader) noexcept
@@ -298,16 +297,16 @@ px_ir_selection px_pbrir_loader_select(px_pbrir_loader* loader, PbrirSpeaker pos
         s.direct = px_pbrir_loader_get_lfe_direct(loader);
         s.itdSamples = px_pbrir_loader_get_lfe_itd(loader);
         s.roomPartDelay = px_pbrir_loader_get_lfe_room_part_delay(loader);
-        if (s.roomPartDelay.result == 0)
+        if (s.roomPartDelay.result == kOk)
             s.room = px_pbrir_loader_get_lfe_room(loader);
     } else {
         s.direct = px_pbrir_loader_get_direct(loader, position);
         s.itdSamples = px_pbrir_loader_get_itd(loader, position);
         s.roomPartDelay = px_pbrir_loader_get_room_part_delay(loader, position);
-        if (s.roomPartDelay.result == 0)
+        if (s.roomPartDelay.result == kOk)
             s.room = px_pbrir_loader_get_room(loader, position);
     }
-    if (s.roomPartDelay.result != 0)
+    if (s.roomPartDelay.result != kOk)
         s.room = {s.roomPartDelay.result, {nullptr, nullptr}, 0};
     return s;
 }

@@ -25,7 +25,7 @@ typedef struct px_hrir_loader {
 
 typedef struct px_pbrir_loader {
     px_hrir_loader* hrirLoader;
-    px_pbrir_bundle_handle bundle;  // may be null or failed: room lookups then give result 1
+    px_pbrir_bundle_handle bundle;  // may be null or failed: room lookups then give FileNotFound
     int32_t sampleRate;
     px_rotation headRotation;
     px_shared_pbrir* shared;  // when set, bundle is its read-only copy and is released with it
@@ -34,13 +34,13 @@ typedef struct px_pbrir_loader {
 // An IR pair and its length; the channels point into the loaded data and stay
 // valid while the loader lives.
 typedef struct px_loaded_ir {
-    int32_t result;  // data-file result code; 0 on success
+    DatFileLoadResult result;
     px_ir_pair ir;
     size_t length;
 } px_loaded_ir;
 
 typedef struct px_loaded_value {
-    int32_t result;
+    DatFileLoadResult result;
     int32_t value;
 } px_loaded_value;
 

@@ -323,12 +323,15 @@ TEST(EngineConstruction, FailuresRaiseTheirMessages)
 
 TEST(EngineExceptions, ResultCodesMapToExceptions)
 {
-    EXPECT_NO_THROW(evaluateDatFileLoadResult(0));
-    EXPECT_THROW(evaluateDatFileLoadResult(1), FlatbufferDatFileNotFoundException);
-    EXPECT_THROW(evaluateDatFileLoadResult(2), FlatbufferDatFileNotReadableException);
-    EXPECT_THROW(evaluateDatFileLoadResult(3), FlatbufferDatFileIrNotFoundException);
-    EXPECT_THROW(evaluateDatFileLoadResult(4), FlatbufferDatFileSampleRateNotFoundException);
-    EXPECT_THROW(evaluateDatFileLoadResult(5), FlatbufferDatFileNotReadableException);
+    using R = DatFileLoadResult;
+    EXPECT_NO_THROW(evaluateDatFileLoadResult(R::Ok));
+    EXPECT_THROW(evaluateDatFileLoadResult(R::FileNotFound), FlatbufferDatFileNotFoundException);
+    EXPECT_THROW(evaluateDatFileLoadResult(R::FileNotReadable), FlatbufferDatFileNotReadableException);
+    EXPECT_THROW(evaluateDatFileLoadResult(R::IrNotFound), FlatbufferDatFileIrNotFoundException);
+    EXPECT_THROW(evaluateDatFileLoadResult(R::SampleRateNotFound), FlatbufferDatFileSampleRateNotFoundException);
+    EXPECT_THROW(evaluateDatFileLoadResult(R::UnsupportedFilterType), FlatbufferDatFileNotReadableException);
+    // A code from a damaged record counts as not readable.
+    EXPECT_THROW(evaluateDatFileLoadResult(static_cast<R>(77)), FlatbufferDatFileNotReadableException);
 }
 
 // After construction nothing on the audio thread allocates: processing,

@@ -1,5 +1,6 @@
 #include "services/host/State.h"
 
+#include "engine/params/ParameterIds.h"
 #include "engine/params/ParameterSpecSet.h"
 #include "services/StateBlock.h"
 
@@ -12,7 +13,6 @@ namespace quolt::mirova {
 namespace {
 
 // The parameter tree's XML: one "PARAM" child per host parameter, with its id and plain value.
-constexpr const char* hpcModelId = "hpc_model";
 constexpr const char* valueAttribute = "value";
 
 juce::XmlElement* findParameter(const juce::XmlElement& root, const char* id)
@@ -100,7 +100,7 @@ void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::I
         return;
     }
     StateBlock::setOscPort(*xml, receiver.getPort());
-    if (const auto* model = findParameter(*xml, hpcModelId); model != nullptr && !hpcModels.empty()) {
+    if (const auto* model = findParameter(*xml, params::hpcModel); model != nullptr && !hpcModels.empty()) {
         const auto index = static_cast<unsigned long>(std::max(0, core::truncateToInt(plainValueOf(*model))));
         StateBlock::setHpcModel(*xml, selectHpcModel(hpcModels, index));
     }
@@ -115,7 +115,7 @@ void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscRec
         return;
     }
     if (xml->getTagName().equalsIgnoreCase(tree.state.getType().toString())) {
-        if (auto* model = findParameter(*xml, hpcModelId)) {
+        if (auto* model = findParameter(*xml, params::hpcModel)) {
             const auto index = restoreHpcModelIndex(hpcModels, plainValueOf(*model), StateBlock::readHpcModel(*xml));
             model->setAttribute(valueAttribute, static_cast<int>(index));
         }

@@ -81,7 +81,7 @@ TEST(HostTest, IdentifiesItselfAsVeska)
     EXPECT_EQ(plugin->getName(), "VESKA");
     EXPECT_EQ(description.name, "VESKA");
     EXPECT_EQ(description.manufacturerName, "Veltran");
-    EXPECT_EQ(description.version, "1.5.2");
+    EXPECT_EQ(description.version, VESKA_VERSION);
     EXPECT_FALSE(description.isInstrument);
     EXPECT_FALSE(plugin->acceptsMidi());
     EXPECT_FALSE(plugin->producesMidi());

@@ -23,6 +23,7 @@
 #include "pexa/convolution/px_convolution.h"
 #include "vellserial/px_hrir.h"
 #include "vellserial/px_pbrir.h"
+#include "vellserial/DataSetLayout.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "vellserial/path/Path.h"
 #include "vellserial/writer/DatWriter.h"
@@ -56,8 +57,9 @@ using namespace quolt::mirova;
 namespace w = quolt::vellserial::writer;
 
 constexpr int kRate = 48000;
-constexpr int kDirectLength = 3456;
-constexpr int kRoomLength = 17856;
+// Full-length responses: the longest the engine convolves.
+constexpr int kDirectLength = static_cast<int>(quolt::vellserial::directIrCapacity(kRate));
+constexpr int kRoomLength = static_cast<int>(quolt::vellserial::roomIrCapacity(kRate));
 constexpr int kHpcLength = 4944;
 constexpr int kGrid = 10;
 constexpr int kRoomStep = 30;
@@ -243,7 +245,7 @@ double ownConvolutionLoad(std::size_t block, double seconds)
     std::vector<px_convolution_handle> plain;
     for (int i = 0; i < 48; ++i) {
         const int length = i < 24 ? kDirectLength : kRoomLength;
-        const int capacity = i < 24 ? static_cast<int>(0.072 * kRate) : static_cast<int>(0.372 * kRate);
+        const int capacity = length;
         faded.push_back(px_crossfade_convolution_create(b, capacity, PX_CONVOLUTION_MODE_AUTOMATIC, kRate / 1000));
         const auto ir = decayingNoise(rng, length, 0.1f);
         px_crossfade_convolution_set_ir(faded.back(), ir.data(), ir.size());

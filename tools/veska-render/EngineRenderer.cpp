@@ -1,5 +1,6 @@
 #include "tools/veska-render/EngineRenderer.h"
 
+#include "engine/params/ParameterIds.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 
 #include <stdexcept>
@@ -46,32 +47,32 @@ ParameterChoices parameterChoices(const RenderOptions& options, unsigned long se
 {
     ParameterChoices choices;
     auto& v = choices.values;
-    v["setup"] = static_cast<float>(setupIndex);
-    v["hpc_model"] = static_cast<float>(hpcModelIndex);
+    v[params::setup] = static_cast<float>(setupIndex);
+    v[params::hpcModel] = static_cast<float>(hpcModelIndex);
     for (unsigned long channel : soloChannels)
-        v["channel_" + std::to_string(channel + 1) + "_state"] = static_cast<float>(engine::ChannelState::Solo);
+        v[params::channelState(channel + 1)] = static_cast<float>(engine::ChannelState::Solo);
     for (unsigned long channel : muteChannels) {
-        const std::string id = "channel_" + std::to_string(channel + 1) + "_state";
+        const std::string id = params::channelState(channel + 1);
         if (v.count(id))
             throw std::invalid_argument("channel " + std::to_string(channel + 1) + " is both soloed and muted");
         v[id] = static_cast<float>(engine::ChannelState::Mute);
     }
     if (options.hpcFilterOn)
-        v["hpc_filter"] = *options.hpcFilterOn ? 1.0f : 0.0f;
+        v[params::hpcFilter] = *options.hpcFilterOn ? 1.0f : 0.0f;
     if (options.hpcLowShelfDb)
-        v["hpc_ls"] = *options.hpcLowShelfDb;
+        v[params::hpcLowShelf] = *options.hpcLowShelfDb;
     if (options.hpcHighShelfDb)
-        v["hpc_hs"] = *options.hpcHighShelfDb;
+        v[params::hpcHighShelf] = *options.hpcHighShelfDb;
     if (options.ambience)
-        v["ambience"] = static_cast<float>(*options.ambience);
+        v[params::ambience] = static_cast<float>(*options.ambience);
     if (options.itdScalePercent)
-        v["itd_scale_factor"] = static_cast<float>(*options.itdScalePercent);
+        v[params::itdScaleFactor] = static_cast<float>(*options.itdScalePercent);
     if (options.masterGainDb)
-        v["master_gain"] = *options.masterGainDb;
+        v[params::masterGain] = *options.masterGainDb;
     if (options.lfeBoost)
-        v["lfe_level"] = 1.0f;
+        v[params::lfeLevel] = 1.0f;
     if (options.downmix)
-        v["bypass_downmix"] = 1.0f;
+        v[params::bypassDownMix] = 1.0f;
     return choices;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/veska-render/Options.h"
 
+#include "engine/params/ParameterIds.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -84,21 +86,21 @@ RenderOptions parseOptions(int argc, const char* const* argv)
              else if (v == "reaper") options.channelOrder = ChannelOrder::Reaper;
              else throw UsageException(o + " must be default, logic or reaper, got \"" + v + "\"");
          }},
-        {"--ambience", [&](auto& o, auto& v) { options.ambience = parseIntInRange(o, v, -100, 100, ""); }},
-        {"--itd-scale", [&](auto& o, auto& v) { options.itdScalePercent = parseIntInRange(o, v, 70, 130, " %"); }},
-        {"--master-gain", [&](auto& o, auto& v) { options.masterGainDb = static_cast<float>(parseInRange(o, v, -96, 12, " dB")); }},
+        {"--ambience", [&](auto& o, auto& v) { options.ambience = parseIntInRange(o, v, params::ambienceRange.minimum, params::ambienceRange.maximum, ""); }},
+        {"--itd-scale", [&](auto& o, auto& v) { options.itdScalePercent = parseIntInRange(o, v, params::itdScalePercent.minimum, params::itdScalePercent.maximum, " %"); }},
+        {"--master-gain", [&](auto& o, auto& v) { options.masterGainDb = static_cast<float>(parseInRange(o, v, params::masterGainDb.minimum, params::masterGainDb.maximum, " dB")); }},
         {"--headphone", [&](auto& o, auto& v) {
              if (v.empty()) throw UsageException(o + " expects a headphone model name");
              options.headphone = v;
          }},
         {"--hpc-filter", [&](auto& o, auto& v) { options.hpcFilterOn = parseOnOff(o, v); }},
-        {"--hpc-ls", [&](auto& o, auto& v) { options.hpcLowShelfDb = static_cast<float>(parseInRange(o, v, -4, 4, " dB")); }},
-        {"--hpc-hs", [&](auto& o, auto& v) { options.hpcHighShelfDb = static_cast<float>(parseInRange(o, v, -4, 4, " dB")); }},
+        {"--hpc-ls", [&](auto& o, auto& v) { options.hpcLowShelfDb = static_cast<float>(parseInRange(o, v, params::hpcShelfDb.minimum, params::hpcShelfDb.maximum, " dB")); }},
+        {"--hpc-hs", [&](auto& o, auto& v) { options.hpcHighShelfDb = static_cast<float>(parseInRange(o, v, params::hpcShelfDb.minimum, params::hpcShelfDb.maximum, " dB")); }},
         {"--solo", [&](auto& o, auto& v) { for (auto& c : parseChannelList(o, v)) options.solo.push_back(c); }},
         {"--mute", [&](auto& o, auto& v) { for (auto& c : parseChannelList(o, v)) options.mute.push_back(c); }},
-        {"--yaw", [&](auto& o, auto& v) { options.yawDeg = static_cast<float>(parseInRange(o, v, -180, 180, " degrees")); }},
-        {"--pitch", [&](auto& o, auto& v) { options.pitchDeg = static_cast<float>(parseInRange(o, v, -180, 180, " degrees")); }},
-        {"--roll", [&](auto& o, auto& v) { options.rollDeg = static_cast<float>(parseInRange(o, v, -180, 180, " degrees")); }},
+        {"--yaw", [&](auto& o, auto& v) { options.yawDeg = static_cast<float>(parseInRange(o, v, params::headAngleDegrees.minimum, params::headAngleDegrees.maximum, " degrees")); }},
+        {"--pitch", [&](auto& o, auto& v) { options.pitchDeg = static_cast<float>(parseInRange(o, v, params::headAngleDegrees.minimum, params::headAngleDegrees.maximum, " degrees")); }},
+        {"--roll", [&](auto& o, auto& v) { options.rollDeg = static_cast<float>(parseInRange(o, v, params::headAngleDegrees.minimum, params::headAngleDegrees.maximum, " degrees")); }},
         {"--head-track", [&](auto& o, auto& v) {
              if (v.empty()) throw UsageException(o + " expects a CSV file");
              options.headTrackPath = v;

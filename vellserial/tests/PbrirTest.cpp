@@ -84,7 +84,7 @@ TEST_F(PbrirFile, LookupsReturnTheStoredPartsItdsAndDelays)
     EXPECT_EQ(9530.f, firstLeft(px_pbrir_create_from_id(bundle->pbrir, 9, PbrirPartType::Room, 30)));
 
     const auto delay = px_pbrir_get_room_part_delay_in_samples_from_position(bundle->pbrir, &right, 30);
-    EXPECT_EQ(0, delay.result);
+    EXPECT_EQ(DatFileLoadResult::Ok, delay.result);
     EXPECT_EQ(100 + 30 + 48, delay.value);
     EXPECT_EQ(900 + 48, px_pbrir_get_room_part_delay_in_samples_from_id(bundle->pbrir, 9, 0).value);
     EXPECT_EQ(21, px_pbrir_get_itd_from_id(bundle->pbrir, 2, 30).value);
@@ -102,11 +102,11 @@ TEST_F(PbrirFile, PositionLookupSnapsToNearestAndNeverAnswersWithTheLfeSet)
     EXPECT_THROW(bundle->pbrir->getIrFromPosition({-30, 0, 2}, quolt::pexa::PbrirPartType::Room, 0), talm::WrongUsageException);
 }
 
-TEST_F(PbrirFile, MissingSetsAndOrientationsGiveResult3)
+TEST_F(PbrirFile, MissingSetsAndOrientationsGiveIrNotFound)
 {
     open(smallPbrir());
     const PbrirSpeaker left{-30, 0};
-    const int irNotFound = static_cast<int>(DatFileLoadResult::IrNotFound);
+    const auto irNotFound = DatFileLoadResult::IrNotFound;
     EXPECT_EQ(DatFileLoadResult::IrNotFound,
               px_pbrir_create_from_position(bundle->pbrir, &left, PbrirPartType::Room, 45).result);
     EXPECT_EQ(DatFileLoadResult::IrNotFound, px_pbrir_create_from_id(bundle->pbrir, 5, PbrirPartType::Room, 0).result);

@@ -1,5 +1,8 @@
 #include "tools/veska-data/src/DataSet.h"
 
+#include "engine/setups/SpeakerSetupTexts.h"
+#include "engine/setups/SpeakerSetups.h"
+
 #include "tools/veska-data/src/HeadGuide.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/HrirBuilder.h"
@@ -88,18 +91,22 @@ BuiltFile saveAtomically(const Record& record, const std::string& path, Save sav
 
 const std::vector<SpeakerPosition>& embeddedSpeakerPositions()
 {
-    static const std::vector<SpeakerPosition> positions{
-        {-30, 0}, {30, 0}, {0, 0}, {-90, 0}, {90, 0}, {-110, 0}, {110, 0}, {-135, 0},
-        {135, 0}, {-45, 45}, {45, 45}, {-90, 45}, {90, 45}, {-135, 45}, {135, 45}};
+    static const std::vector<SpeakerPosition> positions = [] {
+        std::vector<std::pair<int, int>> found;  // elevation, azimuth
+        for (const auto text : {mirova::resources::speaker_setups_yml, mirova::resources::speaker_setups_logic_yml,
+                                mirova::resources::speaker_setups_reaper_yml})
+            for (const auto& setup : mirova::engine::parseSpeakerSetups(std::string(text)))
+                for (const auto& speaker : setup.speakers)
+                    if (!speaker.isLfe)
+                        found.emplace_back(speaker.elevation, speaker.azimuth);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::vector<SpeakerPosition> result;
+        for (const auto& [elevation, azimuth] : found)
+            result.push_back({azimuth, elevation});
+        return result;
+    }();
     return positions;
-}
-
-std::vector<int> orientationKeys(int resolution)
-{
-    std::vector<int> keys;
-    for (int sum = 0; sum < 360; sum += resolution)
-        keys.push_back(sum <= 180 ? sum : sum - 360);
-    return keys;
 }
 
 std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<int>& rates)
@@ -192,7 +199,10 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
     std::vector<SpeakerPosition> positions = embeddedSpeakerPositions();
     positions.push_back(lfePosition);
     const size_t lfeIndex = positions.size() - 1;
-    auto roomSeed = [](size_t position) { return 0x5eed0000u + 7919u * position; };
+    // The late tail's noise of a position depends on the position alone, not on the list.
+    auto roomSeed = [](const SpeakerPosition& p) {
+        return 0x5eed0000u + 7919u * static_cast<uint64_t>(p.azimuth + 180 + 361 * (p.elevation + 90));
+    };
 
     // Level calibration at 48 kHz (else the first rate) on the 7.1.4 bed as it will be stored;
     // every rate has the same gain.
@@ -203,10 +213,7 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         std::vector<LoudspeakerIrs> bed(bedSpeakers.size());
         parallelFor(bed.size(), threads, [&](size_t s) {
             const auto& p = bedSpeakers[s];
-            size_t index = 0;
-            while (index < lfeIndex && (positions[index].azimuth != p.azimuth || positions[index].elevation != p.elevation))
-                ++index;
-            const SpeakerRoom speaker(room, grid, r, p.azimuth, p.elevation, roomSeed(index));
+            const SpeakerRoom speaker(room, grid, r, p.azimuth, p.elevation, roomSeed(p));
             const RoomPart part = speaker.render(0.0);
             bed[s] = {p, grid.irs[r][grid.nearestIndex(p.azimuth, p.elevation)], part.ir, part.roomPartDelaySamples};
         });
@@ -250,7 +257,7 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         std::vector<std::unique_ptr<SpeakerRoom>> rooms(positions.size());
         parallelFor(positions.size(), threads, [&](size_t p) {
             rooms[p] = std::make_unique<SpeakerRoom>(room, grid, r, positions[p].azimuth, positions[p].elevation,
-                                                     roomSeed(p));
+                                                     roomSeed(positions[p]));
         });
         std::vector<RoomPart> parts(positions.size() * keys.size());
         std::atomic<size_t> done{0};

@@ -5,6 +5,7 @@
 // name and renamed when complete, so an interrupted build leaves no half-written file.
 
 #include "tools/veska-data/src/Progress.h"
+#include "vellserial/DataSetLayout.h"
 
 #include <optional>
 #include <stdexcept>
@@ -27,14 +28,14 @@ struct SpeakerPosition
     int elevation = 0;
 };
 
-// Every loudspeaker position of the embedded speaker setups, in file order.
+// Every loudspeaker position of the embedded speaker setups (LFE aside), each once, in the order
+// of elevation, then azimuth.
 const std::vector<SpeakerPosition>& embeddedSpeakerPositions();
-// Where the LFE set is rendered from (the direction the engine uses for the LFE's direct sound).
-inline constexpr SpeakerPosition lfePosition{0, -30};
-inline constexpr const char* hrirSetName = "Quolt";
-
-// Orientation keys of a room grid step: 0, s, 2s, ... written in -179..180.
-std::vector<int> orientationKeys(int resolution);
+// Where the LFE set is rendered from (the direction the engine uses for the LFE).
+inline constexpr SpeakerPosition lfePosition{static_cast<int>(vellserial::lfeAzimuth),
+                                             static_cast<int>(vellserial::lfeElevation)};
+using vellserial::hrirSetName;
+using vellserial::orientationKeys;
 
 struct BuildOptions
 {

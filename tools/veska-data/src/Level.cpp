@@ -352,7 +352,7 @@ std::vector<LoudspeakerIrs> bedFromFiles(const std::string& dir, int sampleRate)
         const PbrirSpeaker speaker{p.azimuth, p.elevation};
         const PbrirIr room = px_pbrir_create_from_position(bundle->pbrir, &speaker, PbrirPartType::Room, 0);
         const IntResult delay = px_pbrir_get_room_part_delay_in_samples_from_position(bundle->pbrir, &speaker, 0);
-        if (room.result != DatFileLoadResult::Ok || room.channelCount < 2 || delay.result != 0 || delay.value < 0)
+        if (room.result != DatFileLoadResult::Ok || room.channelCount < 2 || delay.result != DatFileLoadResult::Ok || delay.value < 0)
             throw DataSetException("no room part for " + std::to_string(p.azimuth) + "/" + std::to_string(p.elevation) +
                                    " in " + pbrirPath);
         irs.room.left.assign(room.channels[0], room.channels[0] + room.sampleCount);

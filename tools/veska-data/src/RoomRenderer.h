@@ -17,6 +17,7 @@
 #include "tools/veska-data/src/HrirBuilder.h"
 #include "tools/veska-data/src/RoomModel.h"
 #include "tools/veska-data/src/Spectrum.h"
+#include "vellserial/DataSetLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,7 @@ class SpeakerRoom
 public:
     // rateIndex selects the rate of the HRIR grid; the late tail is drawn from noiseSeed.
     SpeakerRoom(const RoomConfig& room, const HrirGrid& hrirs, size_t rateIndex, double azimuth,
-                double elevation, uint64_t noiseSeed, double maxSeconds = 0.372);
+                double elevation, uint64_t noiseSeed, double maxSeconds = vellserial::roomIrSeconds);
 
     // Room part for a listener turned by orientationDegrees (positive: to the right).
     RoomPart render(double orientationDegrees) const;
@@ -94,7 +95,7 @@ private:
 double lowestAxialModeHz(const RoomConfig& room);
 
 // Length in seconds the room parts need: the slowest band's reverberation time, capped.
-double roomPartSeconds(const RoomConfig& room, double maxSeconds = 0.372);
+double roomPartSeconds(const RoomConfig& room, double maxSeconds = vellserial::roomIrSeconds);
 
 // Interaural coherence of a diffuse field at the ears at frequency f (a sinc over an effective
 // ear distance; 1 at 0 Hz, near 0 above about 1.5 kHz).

@@ -190,14 +190,14 @@ TEST_F(SmallDataSet, EveryLoudspeakerOrientationAndTheLfeArePresent)
             ASSERT_EQ(room.result, DatFileLoadResult::Ok) << p.azimuth << "/" << p.elevation << " @" << key;
             EXPECT_EQ(room.channelCount, 2u);
             EXPECT_LE(room.sampleCount, static_cast<uint64_t>(0.372 * rate));
-            EXPECT_EQ(px_pbrir_get_room_part_delay_in_samples_from_position(bundle->pbrir, &speaker, key).result, 0);
-            EXPECT_EQ(px_pbrir_get_itd_from_position(bundle->pbrir, &speaker, key).result, 0);
+            EXPECT_EQ(px_pbrir_get_room_part_delay_in_samples_from_position(bundle->pbrir, &speaker, key).result, DatFileLoadResult::Ok);
+            EXPECT_EQ(px_pbrir_get_itd_from_position(bundle->pbrir, &speaker, key).result, DatFileLoadResult::Ok);
         }
     }
     for (int key : orientationKeys(roomStep))
     {
         EXPECT_EQ(px_pbrir_create_from_id(bundle->pbrir, bundle->lfeId, PbrirPartType::Room, key).result, DatFileLoadResult::Ok);
-        EXPECT_EQ(px_pbrir_get_room_part_delay_in_samples_from_id(bundle->pbrir, bundle->lfeId, key).result, 0);
+        EXPECT_EQ(px_pbrir_get_room_part_delay_in_samples_from_id(bundle->pbrir, bundle->lfeId, key).result, DatFileLoadResult::Ok);
     }
 }
 
