@@ -4,9 +4,11 @@
 #include "engine/IrPreparer.h"
 #include "engine/render/Channels.h"
 #include "engine/render/DownMix.h"
+#include "engine/render/Gain.h"
 #include "engine/render/HpcProcessor.h"
 #include "engine/render/Loaders.h"
 #include "engine/render/PreparedIr.h"
+#include "pexa/ScopedFlushDenormals.h"
 #include "vellserial/DataSetLayout.h"
 
 #include <algorithm>
@@ -15,10 +17,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#define VESKA_HAS_MXCSR 1
-#endif
 
 namespace quolt::mirova::engine {
 
@@ -46,26 +44,6 @@ unsigned long internalBlockSize(unsigned long hostBlockSize)
     return std::bit_ceil(hostBlockSize + 1);
 }
 
-// Sets flush-to-zero and denormals-are-zero for its scope.
-class ScopedFlushDenormals {
-public:
-    ScopedFlushDenormals() noexcept
-    {
-#ifdef VESKA_HAS_MXCSR
-        saved_ = _mm_getcsr();
-        _mm_setcsr(saved_ | 0x8040u);
-#endif
-    }
-    ~ScopedFlushDenormals()
-    {
-#ifdef VESKA_HAS_MXCSR
-        _mm_setcsr(saved_);
-#endif
-    }
-
-private:
-    unsigned int saved_ = 0;
-};
 
 }  // namespace
 
@@ -119,8 +97,7 @@ struct Engine::Resources {
     px_shared_hpc* hpc = nullptr;  // held so that rebuilds and other engines find the filter cached
     px_hpc_processor* hpcLeft = nullptr;
     px_hpc_processor* hpcRight = nullptr;
-    px_ramp_handle masterGain = nullptr;
-    std::vector<float> masterGainBuffer;
+    px_gain* masterGain = nullptr;
     std::vector<px_peak_detector_handle> inputPeaks;
     std::vector<px_rms_detector_handle> inputRms;
     px_peak_detector_handle outputPeaks[2] = {nullptr, nullptr};
@@ -143,7 +120,7 @@ struct Engine::Resources {
         px_channels_destroy(bank);
         px_hpc_processor_destroy(hpcLeft);
         px_hpc_processor_destroy(hpcRight);
-        px_ramp_generator_destroy(masterGain);
+        px_gain_destroy(masterGain);
         crossFader.reset();
         adapter.reset();
         px_down_mix_channels_destroy(downMix);
@@ -236,8 +213,9 @@ Engine::Engine(double sampleRate, unsigned long blockSize, const IPath& path, co
     px_hpc_processor_model(r_->hpcRight, ir, irLength);
 
     // 8. Master gain and meters.
-    r_->masterGain = px_ramp_generator_create(200, sampleRate_, 1.0f);
-    r_->masterGainBuffer.assign(n, 1.0f);
+    r_->masterGain = px_gain_create(sampleRate_, n, 1.0f);
+    if (r_->masterGain == nullptr)
+        throw std::bad_alloc();
     for (std::size_t i = 0; i < count; ++i) {
         r_->inputPeaks.push_back(px_peak_detector_create(peakHold_));
         r_->inputRms.push_back(px_rms_detector_create(rmsWindow_));
@@ -388,7 +366,7 @@ void Engine::setItdScaleFactor(int percent) noexcept
 
 void Engine::setMasterGain(float gainDb) noexcept
 {
-    px_ramp_generator_set_destination_value(r_->masterGain, std::pow(10.0f, gainDb / 20.0f));
+    px_gain_gain(r_->masterGain, px_decibel_to_gain(gainDb));
 }
 
 void Engine::setHeadRotation(float yaw, float pitch, float roll) noexcept
@@ -415,7 +393,7 @@ void Engine::setItuDownMixEnabled(bool enabled) noexcept
 
 void Engine::process(float** channels, unsigned long numSamples, bool bypass) noexcept
 {
-    ScopedFlushDenormals flush;
+    pexa::ScopedFlushDenormals flush;
     r_->adapter->process(channels, numSamples, bypass);
 }
 
@@ -440,9 +418,8 @@ void Engine::processInternal(float** work, std::size_t n) noexcept
     const float* downMix[2] = {r.downMixLeft.data(), r.downMixRight.data()};
     r.crossFader->process(binaural, downMix, work, n);
 
-    px_ramp_generator_process(r.masterGain, r.masterGainBuffer.data(), n);
+    px_gain_process(r.masterGain, work, 2, n);
     for (int c = 0; c < 2; ++c) {
-        px_multiply_buffer(work[c], r.masterGainBuffer.data(), work[c], n);
         px_peak_detector_process(r.outputPeaks[c], work[c], n);
         px_rms_detector_process(r.outputRms[c], work[c], n);
         storeLevel(outputLevels_[c], px_rms_detector_get_rms(r.outputRms[c]), px_peak_detector_get_peak(r.outputPeaks[c]));

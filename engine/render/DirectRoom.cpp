@@ -174,7 +174,7 @@ void px_room_room_part_delay_in_samples(px_room* r, float delaySamples) noexcept
 
 void px_room_ambience(px_room* r, float ambience) noexcept
 {
-    r->levelTarget = std::pow(10.0f, 7.0f * ambience / 100.0f / 20.0f);
+    r->levelTarget = px_decibel_to_gain(7.0f * ambience / 100.0f);
     r->shelfGainDb = -6.0f * std::max(ambience / 100.0f, 0.0f);
     px_ramp_generator_set_destination_value(r->levelRamp, r->levelTarget);
     setShelfGain(r->shelfGenerator, r->shelf, r->shelfGainDb);

@@ -34,10 +34,11 @@ void px_gain_destroy(px_gain* gain)
     delete gain;
 }
 
-void px_gain_process(px_gain* gain, float* samples, size_t count) noexcept
+void px_gain_process(px_gain* gain, float* const* channels, size_t channelCount, size_t count) noexcept
 {
     px_ramp_generator_process(gain->ramp, gain->rampBuffer, count);
-    px_multiply_buffer(samples, gain->rampBuffer, samples, count);
+    for (size_t c = 0; c < channelCount; ++c)
+        px_multiply_buffer(channels[c], gain->rampBuffer, channels[c], count);
 }
 
 void px_gain_gain(px_gain* gain, float target) noexcept

@@ -14,8 +14,9 @@ typedef struct px_gain {
 
 px_gain* px_gain_create(int sampleRate, size_t blockSize, float initialGain);
 void px_gain_destroy(px_gain* gain);
-// Multiplies count <= blockSize samples by the ramp in place.
-void px_gain_process(px_gain* gain, float* samples, size_t count) noexcept;
+// Multiplies count <= blockSize samples of each channel by the same ramp, in place.
+void px_gain_process(px_gain* gain, float* const* channels, size_t channelCount, size_t count) noexcept;
+// Ramps toward this gain (linear) from the next process call on.
 void px_gain_gain(px_gain* gain, float target) noexcept;
 
 }  // extern "C"

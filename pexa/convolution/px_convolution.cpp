@@ -6,14 +6,14 @@
 #include "pexa/convolution/ConvolutionFactory.h"
 #include "pexa/convolution/CrossfadedManager.h"
 #include "pexa/convolution/Manager.h"
-#include "pexa/convolution/ScopedFlushDenormals.h"
+#include "pexa/ScopedFlushDenormals.h"
 
 using quolt::pexa::convolution::Channel;
 using quolt::pexa::convolution::ConvolutionFactory;
 using quolt::pexa::convolution::CrossfadedManager;
 using quolt::pexa::convolution::Manager;
 using quolt::pexa::convolution::modeFromConvolutionMode;
-using quolt::pexa::convolution::ScopedFlushDenormals;
+using quolt::pexa::ScopedFlushDenormals;
 
 struct px_convolution {
     std::unique_ptr<Manager> manager;

@@ -1,5 +1,7 @@
 #include "pexa/dynamics/Gate.h"
 
+#include "talm/Math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,7 +86,7 @@ GateGain::GateGain(const GateGainParameterBundle& parameters)
 
 GateGain::GateGain(const GateGainParameterBundle& parameters, std::unique_ptr<IGainEnvelope> envelope,
                    std::unique_ptr<IEnvelopeFollower> follower)
-    : thresholdGain_(std::pow(10.0f, parameters.threshold / 20.0f)), thresholdDb_(parameters.threshold),
+    : thresholdGain_(talm::Volume::gain(parameters.threshold)), thresholdDb_(parameters.threshold),
       parameters_(parameters), envelope_(std::move(envelope)), follower_(std::move(follower)),
       peakFollower_(dynamic_cast<EnvelopeFollower*>(follower_.get()))
 {}
@@ -133,7 +135,7 @@ void GateGain::setThreshold(float thresholdDb)
 {
     thresholdDb_ = thresholdDb;
     parameters_.threshold = thresholdDb;
-    thresholdGain_ = std::pow(10.0f, thresholdDb / 20.0f);
+    thresholdGain_ = talm::Volume::gain(thresholdDb);
 }
 
 void GateGain::setAttackTime(std::uint64_t samples)

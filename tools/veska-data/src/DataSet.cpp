@@ -1,4 +1,5 @@
 #include "tools/veska-data/src/DataSet.h"
+#include "talm/Math.h"
 
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
@@ -34,7 +35,7 @@ namespace
 // Written with the data set's level calibration applied.
 w::PcmRecord stereoPcm(int rate, const StereoIr& ir, double levelDb)
 {
-    const auto gain = static_cast<float>(std::pow(10.0, levelDb / 20.0));
+    const auto gain = static_cast<float>(talm::Volume::gain(levelDb));
     w::PcmRecord pcm;
     pcm.sampleRate = rate;
     pcm.channels = {ir.left, ir.right};

@@ -1,4 +1,5 @@
 #include "tools/veska-data/src/Headphone.h"
+#include "talm/Math.h"
 
 #include "tools/veska-data/src/Resample.h"
 #include "tools/veska-data/src/Spectrum.h"
@@ -160,7 +161,7 @@ ParametricEq parseAutoEq(const std::string& text, const std::string& source)
 double parametricEqMagnitude(const ParametricEq& eq, double frequencyHz, double sampleRate)
 {
     const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * frequencyHz / sampleRate);
-    double magnitude = std::pow(10.0, eq.preampDb / 20.0);
+    double magnitude = talm::Volume::gain(eq.preampDb);
     for (const auto& f : eq.filters)
     {
         const auto c = biquad(f, sampleRate);

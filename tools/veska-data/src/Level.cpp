@@ -1,4 +1,5 @@
 #include "tools/veska-data/src/Level.h"
+#include "talm/Math.h"
 
 #include "engine/render/DownMix.h"
 #include "engine/setups/SpeakerSetupTexts.h"
@@ -32,7 +33,7 @@ void normalise(std::vector<double>& x)
     for (double v : x)
         sum += v * v;
     const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(x.size(), 1)));
-    const double gain = rms > 0.0 ? std::pow(10.0, programmeRmsDb / 20.0) / rms : 0.0;
+    const double gain = rms > 0.0 ? talm::Volume::gain(programmeRmsDb) / rms : 0.0;
     for (double& v : x)
         v *= gain;
 }

@@ -1,18 +1,19 @@
 #pragma once
 
 // Sets flush-to-zero and denormals-are-zero for its lifetime and restores the previous mode:
-// convolution of decaying signals runs markedly slower on denormals. Audio-thread safe.
+// filters and convolutions of decaying signals run markedly slower on denormals. Audio-thread
+// safe; does nothing where the processor has no such mode.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
 #endif
 
-namespace quolt::pexa::convolution {
+namespace quolt::pexa {
 
 class ScopedFlushDenormals {
 public:
 #if defined(__x86_64__) || defined(__i386__)
-    ScopedFlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
+    ScopedFlushDenormals() noexcept : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
     ~ScopedFlushDenormals() { _mm_setcsr(saved_); }
 
 private:
@@ -24,4 +25,4 @@ private:
     ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 };
 
-} // namespace quolt::pexa::convolution
+} // namespace quolt::pexa
