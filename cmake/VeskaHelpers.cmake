@@ -23,6 +23,18 @@ elseif(VESKA_TSAN)
   set(VESKA_TEST_ENVIRONMENT ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
 endif()
 
+# veska_link_juce(target)
+# The target uses the project's one JUCE library (plugin/juce): it sees the modules' headers and
+# the plug-in's JUCE settings and links the compiled modules. In the calling folder the modules'
+# own sources are marked as headers, so that linking a module target compiles nothing there.
+function(veska_link_juce target)
+  target_link_libraries(${target} PRIVATE veska_juce ${VESKA_JUCE_MODULES} juce::juce_recommended_config_flags)
+  if(NOT target STREQUAL "VESKA")
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:VESKA,COMPILE_DEFINITIONS>)
+  endif()
+  set_source_files_properties(${VESKA_JUCE_MODULE_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
 # veska_add_library(name DIRS dir... [DEPS target...])
 # Collects every .cpp/.c file directly in the given folders (tests/ excluded).
 function(veska_add_library name)

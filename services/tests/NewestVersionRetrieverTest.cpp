@@ -1,4 +1,5 @@
 #include "services/NewestVersionRetriever.h"
+#include "services/tests/MessageLoop.h"
 
 #include "core/Values.h"
 #include "core/tests/TestFactory.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* ownVersion = "1.5.2";
 
-void pumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+void pumpMessages(int ms) { test::dispatchMessages(ms); }
 
 struct Recorder final : core::INewestVersionRetriever::Listener {
     void newerVersionFound(const std::string& response) override { found.push_back(response); }

@@ -1,4 +1,5 @@
 #include "services/DelayedAction.h"
+#include "services/tests/MessageLoop.h"
 #include "services/OscReceiver.h"
 
 #include <gmock/gmock.h>
@@ -16,7 +17,7 @@ struct RotationRecorder : core::IOscReceiver::Listener {
     std::vector<std::vector<float>> received;
 };
 
-void pumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+void pumpMessages(int ms) { test::dispatchMessages(ms); }
 
 // A free UDP port for this test run.
 int freePort()

@@ -2,7 +2,7 @@
 #include "editor/AlternatingPinger.h"
 #include "editor/MainView.h"
 #include "editor/Scaling.h"
-#include "tests/editor/MessageLoop.h"
+#include "services/tests/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // (leaks, use after free) and ThreadSanitizer (races) as well as in the normal build.
 
 #include "editor/Editor.h"
-#include "tests/editor/MessageLoop.h"
+#include "services/tests/MessageLoop.h"
 #include "plugin/Processor.h"
 #include "tests/processor/TestData.h"
 

@@ -1,5 +1,5 @@
 #include "editor/Editor.h"
-#include "tests/editor/MessageLoop.h"
+#include "services/tests/MessageLoop.h"
 #include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
 #include "tests/processor/TestData.h"

@@ -1,5 +1,5 @@
 #include "editor/Editor.h"
-#include "tests/editor/MessageLoop.h"
+#include "services/tests/MessageLoop.h"
 #include "plugin/Processor.h"
 #include "services/UpdateSettings.h"
 #include "services/tests/ReleaseServer.h"
