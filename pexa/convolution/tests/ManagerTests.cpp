@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../../fft/tests/AllocationCounter.h"
 #include "ConvolutionTestSupport.h"
 #include "pexa/convolution/ConvolutionFactory.h"
 #include "pexa/convolution/Manager.h"
 #include "pexa/convolution/ModeEvaluator.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quolt::pexa::convolution;
 using namespace quolt::pexa::convolution::testing;
@@ -199,7 +199,7 @@ TEST(Manager, ProcessAndSetIrDoNotAllocate)
         auto manager = makeManager(b, capacity, mode);
         auto h = decayingNoise(capacity, 1);
         std::vector<float> in(b, 0.5f), out(b);
-        const auto allocations = quolt::pexa::testing::countAllocations([&] {
+        const auto allocations = quolt::mirova::test::countAllocations([&] {
             manager->setIr(Channel(h.data(), h.size()));
             for (int i = 0; i < 100; ++i)
                 manager->process(Channel(in.data(), b), Channel(out.data(), b));

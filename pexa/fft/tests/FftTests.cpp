@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
 #include "pexa/fft/ComplexMath.h"
 #include "pexa/fft/Fft.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quolt::pexa::fft;
 
@@ -246,7 +246,7 @@ TEST(FftProcessing, DoesNotAllocate)
     DecimatedInverseFft decimatedInverse(n, 4);
     auto x = randomSignal(n, 4);
     ComplexBuffer spectrum(n / 2), big(n), acc(n / 2);
-    const auto allocations = quolt::pexa::testing::countAllocations([&] {
+    const auto allocations = quolt::mirova::test::countAllocations([&] {
         forward.process(view(x), spectrum);
         multiplyAccumulateWithNyquist(spectrum, spectrum, acc, n / 2);
         inverse.process(acc, view(x));
