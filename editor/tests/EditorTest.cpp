@@ -2,7 +2,7 @@
 #include "editor/tests/MessageLoop.h"
 #include "editor/tests/WidgetLookup.h"
 #include "plugin/Processor.h"
-#include "tests/processor/TestData.h"
+#include "tests/processor/Helpers.h"
 #include "vellUI/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,6 @@ TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
         Editor editor(processor, processor);
         test::dispatchMessages(2);
     }
-    SUCCEED();
 }
 
 TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)

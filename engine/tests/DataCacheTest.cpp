@@ -2,7 +2,7 @@
 #include "engine/IrPreparer.h"
 #include "engine/render/DataCache.h"
 #include "engine/render/Loaders.h"
-#include "engine/tests/Fixture.h"
+#include "tests/support/DataSets.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::DataSet;
+namespace impulses = test::impulses;
 
 // Reads and live copies since `from`.
 struct CacheDelta {
@@ -34,7 +35,7 @@ CacheDelta since(const px_data_cache_stats& from)
 
 std::unique_ptr<Engine> build(const DataSet& data, unsigned long block = 512)
 {
-    return std::make_unique<Engine>(48000.0, block, data.path(), test::threeOneSetup(), test::kModel);
+    return std::make_unique<Engine>(48000.0, block, data.path(), impulses::threeOneSetup(), impulses::kModel);
 }
 
 std::string buildMessage(const DataSet& data)
@@ -58,7 +59,7 @@ LoaderPtr sharedLoader(const DataSet& data, int rate)
 
 TEST(SharedData, LoadersOfTheSameFilesAndRateReadOneCopy)
 {
-    DataSet data({44100, 48000}, {44100, 48000});
+    DataSet data(impulses::contents({44100, 48000}, {44100, 48000}));
     const auto a = sharedLoader(data, 48000);
     const auto b = sharedLoader(data, 48000);
     const auto other = sharedLoader(data, 44100);
@@ -83,7 +84,7 @@ TEST(SharedData, LoadersOfTheSameFilesAndRateReadOneCopy)
 // filter from the cache; the copies go when the last engine holding them does.
 TEST(SharedData, EnginesShareTheCopiesUntilTheLastOneIsGone)
 {
-    DataSet data({48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
     const px_data_cache_stats start = px_data_cache_get_stats();
     auto first = build(data);
     EXPECT_EQ(since(start).reads, 3);
@@ -129,8 +130,8 @@ class SharedDataChange : public testing::TestWithParam<FileChange> {};
 // build, while the engine built before keeps its copy.
 TEST_P(SharedDataChange, ChangedFileIsReadAgain)
 {
-    DataSet data({48000}, {48000});
-    DataSet larger({44100, 48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
+    DataSet larger(impulses::contents({44100, 48000}, {48000}));
     auto before = build(data);
     const px_data_cache_stats start = px_data_cache_get_stats();
     GetParam().change(GetParam().file(data.path()), larger);
@@ -167,8 +168,8 @@ class SharedDataDamage : public testing::TestWithParam<Damage> {};
 // uncached build raises, and the good file put back builds again.
 TEST_P(SharedDataDamage, MissingOrDamagedFileIsNotServedFromTheCache)
 {
-    DataSet data({48000}, {48000});
-    DataSet pristine({48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
+    DataSet pristine(impulses::contents({48000}, {48000}));
     const auto held = build(data);
     const fs::path file = GetParam().file(data.path());
     if (GetParam().remove) {
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 // spectra. Meant for the ThreadSanitizer build as well.
 TEST(SharedData, ConcurrentBuildsReadEachFileOnce)
 {
-    DataSet data({48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
     const px_data_cache_stats start = px_data_cache_get_stats();
     std::vector<std::unique_ptr<Engine>> engines(4);
     std::vector<std::thread> threads;

@@ -1,35 +1,15 @@
 #include "engine/params/ParameterIdHash.h"
 #include "engine/params/ParameterSpecSet.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-// Counts every allocation of the test program, so that audio-thread paths can be shown to make none.
-// GCC takes free() in a replaced operator delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace
-{
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace quolt::mirova;
 using core::hashParameterId;
@@ -271,11 +251,12 @@ TEST_F(ParameterSpecSetTest, ApplyingMessagesDoesNotAllocate)
 {
     std::vector<Message> messages;
     set.onAllParameterSpecs([&](const core::ParameterSpec& spec) { messages.push_back({spec.idHash, 1.0f}); });
-    const long before = allocations.load();
-    for (int round = 0; round < 10; ++round)
-        for (const auto& message : messages)
-            set.getParameterSpec(message.idHash).apply(engine, message);
-    EXPECT_EQ(allocations.load() - before, 0);
+    const auto allocations = test::countAllocations([&] {
+        for (int round = 0; round < 10; ++round)
+            for (const auto& message : messages)
+                set.getParameterSpec(message.idHash).apply(engine, message);
+    });
+    EXPECT_EQ(allocations, 0u);
     EXPECT_NE(engine.take().find("setHeadRotation(1,1,1)"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 // Builds a small data set (coarse grids, one rate) and reads it back through the readers the
 // engine uses.
 
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/veska-data/src/DataSet.h"
 #include "tools/veska-data/src/HeadGuide.h"
 #include "tools/veska-data/src/Headphone.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <numeric>
 #include <sstream>
@@ -40,9 +42,8 @@ class SmallDataSet : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("veska-data-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temporary = std::make_unique<mirova::test::TemporaryDirectory>("veska-data-test");
+        dir = temporary->path();
         const auto eqPath = (dir / "phones.txt").string();
         std::ofstream(eqPath) << "Preamp: -6.0 dB\nFilter 1: ON PK Fc 1000 Hz Gain 6.0 dB Q 1.0\n";
         BuildOptions options;
@@ -56,14 +57,16 @@ protected:
         report = buildDataSet(options);
     }
 
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() { temporary.reset(); }
 
     static std::string file(const std::string& name) { return (dir / "data" / name).string(); }
 
+    static std::unique_ptr<mirova::test::TemporaryDirectory> temporary;
     static fs::path dir;
     static BuildReport report;
 };
 
+std::unique_ptr<mirova::test::TemporaryDirectory> SmallDataSet::temporary;
 fs::path SmallDataSet::dir;
 BuildReport SmallDataSet::report;
 
