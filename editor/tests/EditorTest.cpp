@@ -80,7 +80,9 @@ TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
     EXPECT_TRUE(widget<juce::Button>(main, "bypassPowerToggle").getToggleState());
 }
 
-TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
+// Asserts nothing: an editor that leaves a listener or timer behind on the processor shows as a
+// use after free or a leak under AddressSanitizer.
+TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessorUnderAddressSanitizer)
 {
     for (int i = 0; i < 20; ++i) {
         Editor editor(processor, processor);

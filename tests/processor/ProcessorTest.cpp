@@ -272,10 +272,10 @@ TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
 
 // A host that reactivates the plug-in while its audio thread keeps processing, and automation that
 // narrows the setup to fit the input just before: no engine may ever run on a buffer with fewer
-// channels than it has loudspeakers, since it reads and writes one channel per loudspeaker. Meant
-// for AddressSanitizer, which stops at the first overrun; without it an overrun corrupts the heap
-// silently.
-TEST_F(ProcessorTest, ReactivationWhileTheAudioThreadProcessesNeverOverrunsTheBuffer)
+// channels than it has loudspeakers, since it reads and writes one channel per loudspeaker. Only
+// AddressSanitizer, which stops at the first overrun, can fail it; without it an overrun corrupts
+// the heap silently.
+TEST_F(ProcessorTest, ReactivationWhileTheAudioThreadProcessesNeverOverrunsTheBufferUnderAddressSanitizer)
 {
     ASSERT_TRUE(processor->setBusesLayout(layoutOf(juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
     auto* setup = processor->getAudioProcessorValueTreeState().getParameter("setup");
