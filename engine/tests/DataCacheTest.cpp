@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/EngineExceptions.h"
 #include "engine/IrPreparer.h"
 #include "engine/render/DataCache.h"
 #include "engine/render/Loaders.h"
@@ -38,14 +39,19 @@ std::unique_ptr<Engine> build(const DataSet& data, unsigned long block = 512)
     return std::make_unique<Engine>(48000.0, block, data.path(), impulses::threeOneSetup(), impulses::kModel);
 }
 
-std::string buildMessage(const DataSet& data)
+enum class Failure { None, FileNotFound, FileNotReadable };
+
+// How a build over the data set fails; other exceptions pass through.
+Failure buildFailure(const DataSet& data)
 {
     try {
         build(data);
-    } catch (const std::exception& e) {
-        return e.what();
+    } catch (const FlatbufferDatFileNotFoundException&) {
+        return Failure::FileNotFound;
+    } catch (const FlatbufferDatFileNotReadableException&) {
+        return Failure::FileNotReadable;
     }
-    return "no exception";
+    return Failure::None;
 }
 
 using LoaderPtr = std::unique_ptr<px_pbrir_loader, decltype(&px_pbrir_loader_destroy)>;
@@ -154,7 +160,7 @@ struct Damage {
     const char* name;
     std::function<std::string(const core::Path&)> file;
     bool remove;  // else overwritten with bytes that are no data file
-    const char* message;
+    Failure failure;
 };
 
 void PrintTo(const Damage& d, std::ostream* os)
@@ -178,20 +184,20 @@ TEST_P(SharedDataDamage, MissingOrDamagedFileIsNotServedFromTheCache)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "not a data file, only some bytes";
     }
-    EXPECT_EQ(buildMessage(data), GetParam().message);
+    EXPECT_EQ(buildFailure(data), GetParam().failure);
     fs::copy_file(pristine.directory() / file.filename(), file, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(buildMessage(data), "no exception");
+    EXPECT_EQ(buildFailure(data), Failure::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SharedDataDamage,
     testing::Values(
-        Damage{"HrirMissing", [](const core::Path& p) { return p.getHrirDatFilePath(); }, true, "Flatbuffer .dat file not readable"},
-        Damage{"HrirDamaged", [](const core::Path& p) { return p.getHrirDatFilePath(); }, false, "Flatbuffer .dat file not readable"},
-        Damage{"PbrirMissing", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, true, "Flatbuffer .dat file not found"},
-        Damage{"PbrirDamaged", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, false, "Flatbuffer .dat file not found"},
-        Damage{"HpcMissing", [](const core::Path& p) { return p.getHpcDatFilePath(); }, true, "Flatbuffer .dat file not found"},
-        Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, false, "Flatbuffer .dat file not readable"}),
+        Damage{"HrirMissing", [](const core::Path& p) { return p.getHrirDatFilePath(); }, true, Failure::FileNotReadable},
+        Damage{"HrirDamaged", [](const core::Path& p) { return p.getHrirDatFilePath(); }, false, Failure::FileNotReadable},
+        Damage{"PbrirMissing", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, true, Failure::FileNotFound},
+        Damage{"PbrirDamaged", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, false, Failure::FileNotFound},
+        Damage{"HpcMissing", [](const core::Path& p) { return p.getHpcDatFilePath(); }, true, Failure::FileNotFound},
+        Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, false, Failure::FileNotReadable}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 // Engines built at the same time read each file once and share the rotation

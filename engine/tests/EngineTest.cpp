@@ -298,24 +298,18 @@ TEST(EngineLevels, AnotherThreadReadsWholeLevelsWithoutLocks)
     EXPECT_GT(engine.getInputLevels()[0].peak, -13.0f);
 }
 
-TEST(EngineConstruction, FailuresRaiseTheirMessages)
+TEST(EngineConstruction, FailuresRaiseTheirExceptions)
 {
     DataSet data(impulses::contents({44100, 48000}, {48000}));
-    auto message = [&](double rate, const std::vector<Speaker>& speakers, const std::string& model) {
-        try {
-            Engine engine(rate, 512, data.path(), speakers, model);
-        } catch (const std::exception& e) {
-            return std::string(e.what());
-        }
-        return std::string("no exception");
+    auto build = [&](double rate, const std::vector<Speaker>& speakers, const std::string& model) {
+        Engine engine(rate, 512, data.path(), speakers, model);
     };
-    EXPECT_EQ(message(44100.0, impulses::stereoSetup(), impulses::kModel), "Flatbuffer .dat file not found");
-    EXPECT_EQ(message(48000.0, impulses::stereoSetup(), "Unknown Phones"),
-              "Impulse Response doesn't exist in the loaded Flatbuffer .dat file");
-    EXPECT_EQ(message(96000.0, impulses::stereoSetup(), impulses::kModel), "Flatbuffer .dat file not readable");
-    EXPECT_THROW(Engine(48000.0, 512, data.path(), {impulses::stereoSetup()[0]}, impulses::kModel),
-                 SpeakerSetupTooSmallException);
-    EXPECT_EQ(message(48000.0, impulses::threeOneSetup(), impulses::kModel), "no exception");
+    // No room file at 44.1 kHz; no such headphone model; nothing at all at 96 kHz.
+    EXPECT_THROW(build(44100.0, impulses::stereoSetup(), impulses::kModel), FlatbufferDatFileNotFoundException);
+    EXPECT_THROW(build(48000.0, impulses::stereoSetup(), "Unknown Phones"), FlatbufferDatFileIrNotFoundException);
+    EXPECT_THROW(build(96000.0, impulses::stereoSetup(), impulses::kModel), FlatbufferDatFileNotReadableException);
+    EXPECT_THROW(build(48000.0, {impulses::stereoSetup()[0]}, impulses::kModel), SpeakerSetupTooSmallException);
+    EXPECT_NO_THROW(build(48000.0, impulses::threeOneSetup(), impulses::kModel));
 
     EXPECT_EQ(getAvailableHpcModels(data.path()), std::vector<std::string>{impulses::kModel});
     std::filesystem::remove(data.path().getHpcDatFilePath());

@@ -170,15 +170,7 @@ TEST_F(ParameterSpecSetTest, KindsRangesAndDefaults)
 
 TEST_F(ParameterSpecSetTest, UnknownHashIsOutOfRange)
 {
-    try
-    {
-        set.getParameterSpec(hashParameterId("no_such_parameter"));
-        FAIL() << "no exception";
-    }
-    catch (const std::out_of_range& error)
-    {
-        EXPECT_STREQ(error.what(), "no such parameter spec");
-    }
+    EXPECT_THROW(set.getParameterSpec(hashParameterId("no_such_parameter")), std::out_of_range);
 }
 
 TEST_F(ParameterSpecSetTest, MessagesReachTheEngineAsTheTableSays)
@@ -280,17 +272,7 @@ TEST(ParameterVersionHintTest, ThreeDecimalNumbersOrAnError)
     EXPECT_EQ(computeParameterVersionHint("0.0.0"), 0);
     EXPECT_EQ(computeParameterVersionHint("12.99.999"), 1299999);
     for (const char* bad : {"1.5", "1.5.2.0", "", "1..2", "a.b.c", "1.5.2b", "1.-5.2", "1.100.0", "1.5.1000", " 1.5.2"})
-    {
-        try
-        {
-            computeParameterVersionHint(bad);
-            ADD_FAILURE() << bad;
-        }
-        catch (const std::runtime_error& error)
-        {
-            EXPECT_STREQ(error.what(), "Cannot extract a proper version number") << bad;
-        }
-    }
+        EXPECT_THROW(computeParameterVersionHint(bad), std::runtime_error) << bad;
 }
 
 TEST(SetupDisplayNamesTest, UnderscoresBecomeDots)

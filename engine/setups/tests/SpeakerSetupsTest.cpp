@@ -34,17 +34,17 @@ std::string labels(const engine::SpeakerSetup& setup)
 
 }
 
-TEST(SpeakerSetupsTest, RejectsBadDocumentsWithTheirMessage)
+TEST(SpeakerSetupsTest, RejectsBadDocumentsWithTheirStatus)
 {
     struct Case
     {
         std::string text;
-        std::string message;
+        int status;
     };
-    const std::string malformed = "Loudspeaker Setups Yaml content is malformed";
-    const std::string missing = "Loudspeaker Setups Yaml has a missing node";
-    const std::string invalidType = "Loudspeaker Setups Yaml has an invalid node data type";
-    const std::string invalidVersion = "Loudspeaker Setups Yaml has an invalid version string";
+    const int malformed = PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED;
+    const int missing = PX_LOUDSPEAKER_SETUP_MISSING_NODE;
+    const int invalidType = PX_LOUDSPEAKER_SETUP_INVALID_NODE_DATA_TYPE;
+    const int invalidVersion = PX_LOUDSPEAKER_SETUP_INVALID_VERSION_STRING;
     const std::vector<Case> cases{
         {"version: [1.0.0\nsetups: [", malformed},
         {"setups: { a: b", malformed},
@@ -72,15 +72,11 @@ TEST(SpeakerSetupsTest, RejectsBadDocumentsWithTheirMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        try
-        {
-            parseSpeakerSetups(c.text);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const std::runtime_error& error)
-        {
-            EXPECT_EQ(error.what(), c.message);
-        }
+        EXPECT_THROW(parseSpeakerSetups(c.text), std::runtime_error);
+        px_loudspeaker_setup_bundle* bundle = px_loudspeaker_setup_bundle_create_from_string(c.text.c_str());
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->status, c.status);
+        px_loudspeaker_setup_bundle_destroy(bundle);
     }
 }
 

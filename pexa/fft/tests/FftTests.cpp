@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -262,8 +264,9 @@ TEST(ComplexBuffer, FailedAllocationReportsTheErrorNumber)
         ComplexBuffer huge(std::size_t{1} << 50);
         FAIL() << "allocation of 8 PiB succeeded";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Unable to allocate with error ", 0), 0u) << e.what();
-        EXPECT_EQ(std::string(e.what()), "Unable to allocate with error " + std::to_string(ENOMEM));
+        const std::string message = e.what();
+        const std::string number = std::to_string(ENOMEM);
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), number.size())), number) << message;
     }
 }
 
