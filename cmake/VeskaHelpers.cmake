@@ -16,6 +16,9 @@ endif()
 # The tests' environment under the sanitizers: tests of allocation failure ask for impossible
 # sizes, for which AddressSanitizer must return null as the real allocator does instead of
 # aborting; ThreadSanitizer reads the suppressions of races that are not ours.
+# A test that asserts nothing and only a sanitizer can fail says which in its name; the sanitizer
+# builds run those with `ctest -R UnderAddressSanitizer` (VESKA_SANITIZE, which also runs UBSan)
+# and `ctest -R UnderThreadSanitizer` (VESKA_TSAN), besides the whole suite.
 set(VESKA_TEST_ENVIRONMENT "")
 if(VESKA_SANITIZE)
   set(VESKA_TEST_ENVIRONMENT ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")

@@ -1,5 +1,5 @@
 #include "core/BackgroundWorker.h"
-#include "core/tests/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(BackgroundWorkerTest, WakesFromManyThreadsCoalesceAndTheLastIsServed)
     std::vector<std::thread> wakers;
     for (int t = 0; t < 4; ++t) {
         wakers.emplace_back([&, t] {
-            quolt::mirova::core::test::AllocationCounter counter;
+            quolt::mirova::test::CountAllocations counter;
             for (int i = 0; i < 500; ++i) {
                 latest.store(t * 1000 + i);
                 worker.wake();

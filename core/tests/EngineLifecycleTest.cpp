@@ -1,9 +1,9 @@
 #include "core/EngineManager.h"
 #include "core/SetupSynchronizers.h"
-#include "core/tests/AllocationCounter.h"
 #include "core/tests/TestFactory.h"
 #include "engine/params/ParameterIdHash.h"
 #include "engine/params/ParameterSpecSet.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 using namespace quolt::mirova;
 using namespace quolt::mirova::core;
+using quolt::mirova::test::CountAllocations;
 
 namespace {
 
@@ -107,7 +108,7 @@ engine::SpeakerSetup makeSetup(const std::string& name, std::size_t count)
 
 class EngineLifecycleTest : public testing::Test {
 protected:
-    test::TestFactory factory;
+    core::test::TestFactory factory;
     std::vector<engine::SpeakerSetup> setups{makeSetup("Stereo", 2), makeSetup("5_1", 6), makeSetup("7_1_4", 12)};
     ParameterSpecSet specs{{"Stereo", "5.1", "7.1.4"}, {"Model A", "Model B"}};
     YprValue headRotation;
@@ -207,7 +208,7 @@ TEST_F(EngineLifecycleTest, ProcessAllocatesNothing)
         state->change("master_gain", -float(i));
         headRotation.set(float(i), 0.0f, 0.0f);
     }
-    test::AllocationCounter counter;
+    CountAllocations counter;
     processBlock();
     manager->process(channels.data(), channels.size(), 512, true);
     EXPECT_EQ(counter.count(), 0u);
@@ -275,7 +276,7 @@ TEST_F(EngineLifecycleTest, SwapWhileAudioThreadProcesses)
         for (auto& b : buffers) {
             pointers.push_back(b.data());
         }
-        test::AllocationCounter counter;
+        CountAllocations counter;
         while (!stop.load()) {
             manager->process(pointers.data(), pointers.size(), 64, false);
             blocks.fetch_add(1);
@@ -433,7 +434,7 @@ TEST_F(EngineLifecycleTest, ScheduledChangesOnlyMarkAndRebuildWhenTheBuildThread
     // Changes heard on another thread only mark the rebuild; it coalesces to the latest choices.
     std::size_t allocations = 0;
     std::thread other([&] {
-        test::AllocationCounter counter;
+        CountAllocations counter;
         setup.set(1);
         model.set(1);
         setup.set(2);

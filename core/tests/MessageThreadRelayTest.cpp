@@ -1,8 +1,8 @@
 #include "core/MessageThreadRelay.h"
 #include "core/Values.h"
-#include "core/tests/AllocationCounter.h"
 #include "core/tests/FakeWidgets.h"
 #include "core/tests/TestFactory.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 using namespace quolt::mirova;
 using namespace quolt::mirova::core;
+using quolt::mirova::test::CountAllocations;
 using engine::ChannelState;
 
 namespace {
@@ -59,8 +60,8 @@ TEST(MessageThreadRelay, FactoryPresentersHearHostThreadChangesOnTheMessageThrea
         std::vector<bool> states;
         std::vector<std::thread::id> threads;
     };
-    test::TestFactory factory;
-    test::FakePinger editorTimer;
+    core::test::TestFactory factory;
+    core::test::FakePinger editorTimer;
     editorTimer.addListener(&factory.getMessageThreadRelay());
     AtomicChoiceParameter parameter;
     auto solo = std::make_unique<ThreadRecordingToggle>();
@@ -73,7 +74,7 @@ TEST(MessageThreadRelay, FactoryPresentersHearHostThreadChangesOnTheMessageThrea
     std::atomic<bool> done{false};
     std::size_t hostAllocations = 1;
     std::thread host([&] {
-        test::AllocationCounter allocations;
+        CountAllocations allocations;
         for (int i = 0; i < writes; ++i) {
             parameter.set(static_cast<ChannelState>(i % 3));
             factory.getMessageThreadRelay().deliverPending(); // ignored off the message thread
@@ -180,16 +181,16 @@ TEST(MessageThreadRelay, BoolToggleAndYprDeliverLikePlainValues)
 
 TEST(MessageThreadRelay, FactoryRelaysEveryValueOfAPresenter)
 {
-    test::TestFactory factory;
+    core::test::TestFactory factory;
     std::vector<engine::SpeakerSetup> setups{{"5_1", {{false, 0, 0, "L"}, {false, 0, 0, "R"}, {false, 0, 0, "C"}}},
                                              {"2_0", {{false, 0, 0, "C"}}}};
-    test::TestChoiceValue<unsigned long> setup{0, 2};
-    std::array<test::TestChoiceValue<ChannelState>, Constants::channelCount> states;
+    core::test::TestChoiceValue<unsigned long> setup{0, 2};
+    std::array<core::test::TestChoiceValue<ChannelState>, Constants::channelCount> states;
     ChannelStateValues stateValues{};
     for (std::size_t i = 0; i < states.size(); ++i) {
         stateValues[i] = &states[i];
     }
-    auto [button, view] = test::makeFake<test::FakeTernaryButton>();
+    auto [button, view] = core::test::makeFake<core::test::FakeTernaryButton>();
     auto presenter = factory.createTernaryButtonPresenter(std::move(button), "C", setup, setups, stateValues);
 
     // Written past the presenter's values: heard at the next ping only.

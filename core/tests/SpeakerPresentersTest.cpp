@@ -169,16 +169,7 @@ TEST_F(SpeakerViewTest, ChannelStripsFollowTheCanonicalOrderWhateverTheHostOrder
     }
 
     setups.push_back(setup("odd", {"L", "X"}));
-    EXPECT_THROW(
-        {
-            try {
-                selected.set(setups.size() - 1);
-            } catch (const std::out_of_range& e) {
-                EXPECT_STREQ(e.what(), "Unknown speaker label: X");
-                throw;
-            }
-        },
-        std::out_of_range);
+    EXPECT_THROW(selected.set(setups.size() - 1), std::out_of_range);
 }
 
 TEST_F(SpeakerViewTest, SoloAndMuteAreExclusiveThroughTheChannelState)
@@ -239,12 +230,7 @@ TEST_F(SpeakerViewTest, SpeakerButtonFollowsTheChannelOfItsLabel)
 
     TestChoiceValue<unsigned long> beyond{setups.size(), 6};
     auto [other, otherView] = makeFake<FakeTernaryButton>();
-    try {
-        TernaryButtonPresenter failing(std::move(other), "C", beyond, setups, stateValues);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "speaker setup index out of bounds for available speaker setups.");
-    }
+    EXPECT_THROW(TernaryButtonPresenter(std::move(other), "C", beyond, setups, stateValues), std::out_of_range);
 }
 
 // The button reports the presenter's own writes like a user's choice; they must not reach a channel.

@@ -1,8 +1,9 @@
 #include "engine/Engine.h"
+#include "engine/EngineExceptions.h"
 #include "engine/IrPreparer.h"
 #include "engine/render/DataCache.h"
 #include "engine/render/Loaders.h"
-#include "engine/tests/Fixture.h"
+#include "tests/support/DataSets.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::DataSet;
+namespace impulses = test::impulses;
 
 // Reads and live copies since `from`.
 struct CacheDelta {
@@ -34,17 +36,22 @@ CacheDelta since(const px_data_cache_stats& from)
 
 std::unique_ptr<Engine> build(const DataSet& data, unsigned long block = 512)
 {
-    return std::make_unique<Engine>(48000.0, block, data.path(), test::threeOneSetup(), test::kModel);
+    return std::make_unique<Engine>(48000.0, block, data.path(), impulses::threeOneSetup(), impulses::kModel);
 }
 
-std::string buildMessage(const DataSet& data)
+enum class Failure { None, FileNotFound, FileNotReadable };
+
+// How a build over the data set fails; other exceptions pass through.
+Failure buildFailure(const DataSet& data)
 {
     try {
         build(data);
-    } catch (const std::exception& e) {
-        return e.what();
+    } catch (const FlatbufferDatFileNotFoundException&) {
+        return Failure::FileNotFound;
+    } catch (const FlatbufferDatFileNotReadableException&) {
+        return Failure::FileNotReadable;
     }
-    return "no exception";
+    return Failure::None;
 }
 
 using LoaderPtr = std::unique_ptr<px_pbrir_loader, decltype(&px_pbrir_loader_destroy)>;
@@ -58,7 +65,7 @@ LoaderPtr sharedLoader(const DataSet& data, int rate)
 
 TEST(SharedData, LoadersOfTheSameFilesAndRateReadOneCopy)
 {
-    DataSet data({44100, 48000}, {44100, 48000});
+    DataSet data(impulses::contents({44100, 48000}, {44100, 48000}));
     const auto a = sharedLoader(data, 48000);
     const auto b = sharedLoader(data, 48000);
     const auto other = sharedLoader(data, 44100);
@@ -83,7 +90,7 @@ TEST(SharedData, LoadersOfTheSameFilesAndRateReadOneCopy)
 // filter from the cache; the copies go when the last engine holding them does.
 TEST(SharedData, EnginesShareTheCopiesUntilTheLastOneIsGone)
 {
-    DataSet data({48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
     const px_data_cache_stats start = px_data_cache_get_stats();
     auto first = build(data);
     EXPECT_EQ(since(start).reads, 3);
@@ -129,8 +136,8 @@ class SharedDataChange : public testing::TestWithParam<FileChange> {};
 // build, while the engine built before keeps its copy.
 TEST_P(SharedDataChange, ChangedFileIsReadAgain)
 {
-    DataSet data({48000}, {48000});
-    DataSet larger({44100, 48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
+    DataSet larger(impulses::contents({44100, 48000}, {48000}));
     auto before = build(data);
     const px_data_cache_stats start = px_data_cache_get_stats();
     GetParam().change(GetParam().file(data.path()), larger);
@@ -153,7 +160,7 @@ struct Damage {
     const char* name;
     std::function<std::string(const core::Path&)> file;
     bool remove;  // else overwritten with bytes that are no data file
-    const char* message;
+    Failure failure;
 };
 
 void PrintTo(const Damage& d, std::ostream* os)
@@ -167,8 +174,8 @@ class SharedDataDamage : public testing::TestWithParam<Damage> {};
 // uncached build raises, and the good file put back builds again.
 TEST_P(SharedDataDamage, MissingOrDamagedFileIsNotServedFromTheCache)
 {
-    DataSet data({48000}, {48000});
-    DataSet pristine({48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
+    DataSet pristine(impulses::contents({48000}, {48000}));
     const auto held = build(data);
     const fs::path file = GetParam().file(data.path());
     if (GetParam().remove) {
@@ -177,27 +184,27 @@ TEST_P(SharedDataDamage, MissingOrDamagedFileIsNotServedFromTheCache)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "not a data file, only some bytes";
     }
-    EXPECT_EQ(buildMessage(data), GetParam().message);
+    EXPECT_EQ(buildFailure(data), GetParam().failure);
     fs::copy_file(pristine.directory() / file.filename(), file, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(buildMessage(data), "no exception");
+    EXPECT_EQ(buildFailure(data), Failure::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SharedDataDamage,
     testing::Values(
-        Damage{"HrirMissing", [](const core::Path& p) { return p.getHrirDatFilePath(); }, true, "Flatbuffer .dat file not readable"},
-        Damage{"HrirDamaged", [](const core::Path& p) { return p.getHrirDatFilePath(); }, false, "Flatbuffer .dat file not readable"},
-        Damage{"PbrirMissing", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, true, "Flatbuffer .dat file not found"},
-        Damage{"PbrirDamaged", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, false, "Flatbuffer .dat file not found"},
-        Damage{"HpcMissing", [](const core::Path& p) { return p.getHpcDatFilePath(); }, true, "Flatbuffer .dat file not found"},
-        Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, false, "Flatbuffer .dat file not readable"}),
+        Damage{"HrirMissing", [](const core::Path& p) { return p.getHrirDatFilePath(); }, true, Failure::FileNotReadable},
+        Damage{"HrirDamaged", [](const core::Path& p) { return p.getHrirDatFilePath(); }, false, Failure::FileNotReadable},
+        Damage{"PbrirMissing", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, true, Failure::FileNotFound},
+        Damage{"PbrirDamaged", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, false, Failure::FileNotFound},
+        Damage{"HpcMissing", [](const core::Path& p) { return p.getHpcDatFilePath(); }, true, Failure::FileNotFound},
+        Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, false, Failure::FileNotReadable}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 // Engines built at the same time read each file once and share the rotation
 // spectra. Meant for the ThreadSanitizer build as well.
 TEST(SharedData, ConcurrentBuildsReadEachFileOnce)
 {
-    DataSet data({48000}, {48000});
+    DataSet data(impulses::contents({48000}, {48000}));
     const px_data_cache_stats start = px_data_cache_get_stats();
     std::vector<std::unique_ptr<Engine>> engines(4);
     std::vector<std::thread> threads;

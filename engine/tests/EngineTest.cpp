@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineExceptions.h"
-#include "engine/tests/AllocationCounter.h"
-#include "engine/tests/Fixture.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DataSets.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@ namespace quolt::mirova::engine {
 namespace {
 
 using test::DataSet;
+namespace impulses = test::impulses;
 
 struct Output {
     std::vector<float> left, right;
@@ -85,9 +86,9 @@ class EngineImpulse : public testing::TestWithParam<LatencyCase> {};
 TEST_P(EngineImpulse, DirectAndRoomPartsArriveAtTheirDelays)
 {
     const LatencyCase c = GetParam();
-    DataSet data({44100, 48000, 96000}, {44100, 48000, 96000});
+    DataSet data(impulses::contents({44100, 48000, 96000}, {44100, 48000, 96000}));
     const unsigned long block = c.latencyLimit == 0 ? c.hostBlock : internalBlockSize(c.hostBlock, c.latencyLimit);
-    Engine engine(c.sampleRate, block, data.path(), test::stereoSetup(), test::kModel);
+    Engine engine(c.sampleRate, block, data.path(), impulses::stereoSetup(), impulses::kModel);
     EXPECT_EQ(engine.getBlockSize(), c.internalBlock);
     if (c.latencyLimit == 0) {
         EXPECT_EQ(getLatencySamples(c.hostBlock), c.internalBlock);
@@ -99,12 +100,12 @@ TEST_P(EngineImpulse, DirectAndRoomPartsArriveAtTheirDelays)
 
     const float g = gateOnset(c.sampleRate);
     const std::size_t start = t0 + c.internalBlock + c.base;
-    const std::size_t roomDelay = test::kRoomDelayBase;  // orientation 0
+    const std::size_t roomDelay = impulses::kRoomDelayBase;  // orientation 0
     expectImpulses(out.left,
-                   {{start + test::hrirLeftDelay(-30), g}, {start + roomDelay, test::kRoomImpulseGain * g}}, "left");
+                   {{start + impulses::hrirLeftDelay(-30), g}, {start + roomDelay, impulses::kRoomImpulseGain * g}}, "left");
     expectImpulses(out.right,
-                   {{start + test::hrirRightDelay(0), g},
-                    {start + roomDelay + test::kRoomImpulseRightOffset, test::kRoomImpulseGain * g}},
+                   {{start + impulses::hrirRightDelay(0), g},
+                    {start + roomDelay + impulses::kRoomImpulseRightOffset, impulses::kRoomImpulseGain * g}},
                    "right");
 }
 
@@ -134,8 +135,8 @@ TEST(EngineLatency, LimitIsTheNearestChoiceAtOrBelowIt)
 // orientation 30 (delay 110, impulse at sample 1 / 4) are used.
 TEST(EngineHeadRotation, Yaw30MovesTheLoudspeakersAndTheRoomKey)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
     engine.setHeadRotation(30.0f, 0.0f, 0.0f);
     const std::size_t tL = 4800, tR = 9600;
     const auto out = run(engine, 2, 512, 14000, [&](std::size_t ch, std::size_t i) {
@@ -143,23 +144,23 @@ TEST(EngineHeadRotation, Yaw30MovesTheLoudspeakersAndTheRoomKey)
     });
     const float g = gateOnset(48000);
     const std::size_t sL = tL + 512 + 14, sR = tR + 512 + 14;
-    const std::size_t room = test::kRoomDelayBase + test::kRoomDelayStep * test::orientationIndex(30);
-    const std::size_t k = static_cast<std::size_t>(test::orientationIndex(30));
-    const float rg = test::kRoomImpulseGain * g;
+    const std::size_t room = impulses::kRoomDelayBase + impulses::kRoomDelayStep * impulses::orientationIndex(30);
+    const std::size_t k = static_cast<std::size_t>(impulses::orientationIndex(30));
+    const float rg = impulses::kRoomImpulseGain * g;
     expectImpulses(out.left,
-                   {{sL + test::hrirLeftDelay(-60), g}, {sL + room + k, rg}, {sR + test::hrirLeftDelay(0), g},
+                   {{sL + impulses::hrirLeftDelay(-60), g}, {sL + room + k, rg}, {sR + impulses::hrirLeftDelay(0), g},
                     {sR + room + k, rg}},
                    "left");
     expectImpulses(out.right,
-                   {{sL + test::hrirRightDelay(0), g}, {sL + room + k + 3, rg}, {sR + test::hrirRightDelay(0), g},
+                   {{sL + impulses::hrirRightDelay(0), g}, {sL + room + k + 3, rg}, {sR + impulses::hrirRightDelay(0), g},
                     {sR + room + k + 3, rg}},
                    "right");
 }
 
 TEST(EngineHeadRotation, NonFiniteAnglesKeepTheCurrentRotation)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
     engine.setHeadRotation(std::nanf(""), 0.0f, 0.0f);
     engine.setHeadRotation(0.0f, INFINITY, 0.0f);
     const std::size_t t0 = 4800;
@@ -168,13 +169,13 @@ TEST(EngineHeadRotation, NonFiniteAnglesKeepTheCurrentRotation)
     const float g = gateOnset(48000);
     const std::size_t s = t0 + 512 + 14;
     expectImpulses(out.left,
-                   {{s + test::hrirLeftDelay(-30), g}, {s + test::kRoomDelayBase, test::kRoomImpulseGain * g}}, "left");
+                   {{s + impulses::hrirLeftDelay(-30), g}, {s + impulses::kRoomDelayBase, impulses::kRoomImpulseGain * g}}, "left");
 }
 
 TEST(EngineHeadRotation, RotationAfterStartCrossFadesToTheNewIrs)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
     ASSERT_TRUE(engine.waitForPreparedIrs(std::chrono::seconds(60)));  // rotations hand over ready spectra
     const std::size_t t0 = 9600;
     const auto out = run(
@@ -185,15 +186,15 @@ TEST(EngineHeadRotation, RotationAfterStartCrossFadesToTheNewIrs)
         });
     const float g = gateOnset(48000);
     const std::size_t s = t0 + 512 + 14;
-    const std::size_t room = test::kRoomDelayBase + test::kRoomDelayStep;
-    expectImpulses(out.left, {{s + test::hrirLeftDelay(-60), g}, {s + room + 1, test::kRoomImpulseGain * g}}, "left");
+    const std::size_t room = impulses::kRoomDelayBase + impulses::kRoomDelayStep;
+    expectImpulses(out.left, {{s + impulses::hrirLeftDelay(-60), g}, {s + room + 1, impulses::kRoomImpulseGain * g}}, "left");
 }
 
 // Down-mix enabled: the output follows it within 10 ms, and solo does not change it.
 TEST(EngineDownMix, OutputFollowsTheDownMixWithin10MsAndIgnoresSolo)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 512, data.path(), test::threeOneSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 512, data.path(), impulses::threeOneSetup(), impulses::kModel);
     const std::size_t switchCall = 10;
     const auto out = run(
         engine, 4, 512, 30 * 512,
@@ -213,8 +214,8 @@ TEST(EngineDownMix, OutputFollowsTheDownMixWithin10MsAndIgnoresSolo)
 
 TEST(EngineMasterGain, ReachesMinus96DbAfter200MsOnBothChannels)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
     engine.setItuDownMixEnabled(true);
     const std::size_t switchCall = 4;
     const auto out = run(
@@ -243,8 +244,8 @@ TEST(EngineChannelState, MutedOrOutSoloedLoudspeakerIsNotHeard)
         bool leftHeard;
     };
     for (const Case c : {Case{0, 2, false}, Case{1, 1, false}, Case{0, 1, true}, Case{12, 1, true}, Case{0, 3, true}}) {
-        DataSet data({48000}, {48000});
-        Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+        DataSet data(impulses::contents({48000}, {48000}));
+        Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
         engine.setChannelState(c.channel, static_cast<ChannelState>(c.state));
         const std::size_t t0 = 24000;  // after the 200 ms fade
         const auto out = run(engine, 2, 512, t0 + 2000,
@@ -256,8 +257,8 @@ TEST(EngineChannelState, MutedOrOutSoloedLoudspeakerIsNotHeard)
 
 TEST(EngineLevels, MetersReportInputAndOutputLevels)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 512, data.path(), test::stereoSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
     EXPECT_EQ(engine.getInputLevels()[0].rms, -150.0f);
     EXPECT_EQ(engine.getOutputLevels()[1].peak, -150.0f);
     engine.setItuDownMixEnabled(true);
@@ -276,8 +277,8 @@ TEST(EngineLevels, MetersReportInputAndOutputLevels)
 // The editor reads the meters on its own thread while the audio thread writes them.
 TEST(EngineLevels, AnotherThreadReadsWholeLevelsWithoutLocks)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 128, data.path(), test::stereoSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 128, data.path(), impulses::stereoSetup(), impulses::kModel);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
     std::thread reader([&] {
@@ -297,26 +298,20 @@ TEST(EngineLevels, AnotherThreadReadsWholeLevelsWithoutLocks)
     EXPECT_GT(engine.getInputLevels()[0].peak, -13.0f);
 }
 
-TEST(EngineConstruction, FailuresRaiseTheirMessages)
+TEST(EngineConstruction, FailuresRaiseTheirExceptions)
 {
-    DataSet data({44100, 48000}, {48000});
-    auto message = [&](double rate, const std::vector<Speaker>& speakers, const std::string& model) {
-        try {
-            Engine engine(rate, 512, data.path(), speakers, model);
-        } catch (const std::exception& e) {
-            return std::string(e.what());
-        }
-        return std::string("no exception");
+    DataSet data(impulses::contents({44100, 48000}, {48000}));
+    auto build = [&](double rate, const std::vector<Speaker>& speakers, const std::string& model) {
+        Engine engine(rate, 512, data.path(), speakers, model);
     };
-    EXPECT_EQ(message(44100.0, test::stereoSetup(), test::kModel), "Flatbuffer .dat file not found");
-    EXPECT_EQ(message(48000.0, test::stereoSetup(), "Unknown Phones"),
-              "Impulse Response doesn't exist in the loaded Flatbuffer .dat file");
-    EXPECT_EQ(message(96000.0, test::stereoSetup(), test::kModel), "Flatbuffer .dat file not readable");
-    EXPECT_THROW(Engine(48000.0, 512, data.path(), {test::stereoSetup()[0]}, test::kModel),
-                 SpeakerSetupTooSmallException);
-    EXPECT_EQ(message(48000.0, test::threeOneSetup(), test::kModel), "no exception");
+    // No room file at 44.1 kHz; no such headphone model; nothing at all at 96 kHz.
+    EXPECT_THROW(build(44100.0, impulses::stereoSetup(), impulses::kModel), FlatbufferDatFileNotFoundException);
+    EXPECT_THROW(build(48000.0, impulses::stereoSetup(), "Unknown Phones"), FlatbufferDatFileIrNotFoundException);
+    EXPECT_THROW(build(96000.0, impulses::stereoSetup(), impulses::kModel), FlatbufferDatFileNotReadableException);
+    EXPECT_THROW(build(48000.0, {impulses::stereoSetup()[0]}, impulses::kModel), SpeakerSetupTooSmallException);
+    EXPECT_NO_THROW(build(48000.0, impulses::threeOneSetup(), impulses::kModel));
 
-    EXPECT_EQ(getAvailableHpcModels(data.path()), std::vector<std::string>{test::kModel});
+    EXPECT_EQ(getAvailableHpcModels(data.path()), std::vector<std::string>{impulses::kModel});
     std::filesystem::remove(data.path().getHpcDatFilePath());
     EXPECT_THROW(getAvailableHpcModels(data.path()), FlatbufferDatFileNotFoundException);
 }
@@ -338,8 +333,8 @@ TEST(EngineExceptions, ResultCodesMapToExceptions)
 // every manipulator, and bursts of head rotations over the whole sphere.
 TEST(EngineRealTime, ProcessAndManipulatorsDoNotAllocate)
 {
-    DataSet data({48000}, {48000});
-    Engine engine(48000, 128, data.path(), test::threeOneSetup(), test::kModel);
+    DataSet data(impulses::contents({48000}, {48000}));
+    Engine engine(48000, 128, data.path(), impulses::threeOneSetup(), impulses::kModel);
     std::vector<std::vector<float>> buffers(4, std::vector<float>(300, 0.1f));
     std::vector<float*> pointers;
     for (auto& b : buffers)

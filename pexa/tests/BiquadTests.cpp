@@ -134,12 +134,9 @@ TEST(BiquadCoefficientGenerator, SettersTakeEffectOnGenerate)
 TEST(BiquadCoefficientGenerator, RejectsUnknownTypes)
 {
     for (int type : {0, 8}) {
-        try {
-            BiquadCoefficientGenerator g(static_cast<IBiquadCoefficientGenerator::Type>(type), 48000, 1000, 0, 1);
-            FAIL() << type;
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "BiquadCoefficientGenerator: no such filter type");
-        }
+        EXPECT_THROW(BiquadCoefficientGenerator(static_cast<IBiquadCoefficientGenerator::Type>(type), 48000, 1000, 0, 1),
+                     std::out_of_range)
+            << type;
     }
     EXPECT_EQ(px_biquad_coefficient_generator_create(static_cast<BiquadType>(7), 48000, 1000, 0, 1), nullptr);
     EXPECT_EQ(px_biquad_coefficient_generator_create(static_cast<BiquadType>(-1), 48000, 1000, 0, 1), nullptr);

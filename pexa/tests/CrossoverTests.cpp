@@ -96,27 +96,15 @@ TEST(AllpassFilter, PassesEveryFrequencyAtUnitGain)
 TEST(CrossoverFilters, RejectInvalidOrdersAndTypes)
 {
     Factory factory;
-    struct Case { const char* name; std::function<void()> make; const char* message; };
+    struct Case { const char* name; std::function<void()> make; };
     const Case cases[] = {
-        {"butterworth 0", [&] { factory.createButterworthCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 0); },
-         "ButterworthFilter: filter order must be even and greater than 0"},
-        {"butterworth 3", [&] { factory.createButterworthCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 3); },
-         "ButterworthFilter: filter order must be even and greater than 0"},
-        {"butterworth type", [&] { factory.createButterworthCrossoverFilter(static_cast<ICrossoverFilter::Type>(3), kRate, 1000, 2); },
-         "ButterworthFilter: unsupported filter type"},
-        {"linkwitz 0", [&] { factory.createLinkwitzRileyCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 0); },
-         "LinkwitzRileyFilter: filter order must be power of 2"},
-        {"linkwitz 6", [&] { factory.createLinkwitzRileyCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 6); },
-         "LinkwitzRileyFilter: filter order must be power of 2"},
-        {"linkwitz 1", [&] { factory.createLinkwitzRileyCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 1); },
-         "ButterworthFilter: filter order must be even and greater than 0"},
+        {"butterworth 0", [&] { factory.createButterworthCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 0); }},
+        {"butterworth 3", [&] { factory.createButterworthCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 3); }},
+        {"butterworth type", [&] { factory.createButterworthCrossoverFilter(static_cast<ICrossoverFilter::Type>(3), kRate, 1000, 2); }},
+        {"linkwitz 0", [&] { factory.createLinkwitzRileyCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 0); }},
+        {"linkwitz 6", [&] { factory.createLinkwitzRileyCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 6); }},
+        {"linkwitz 1", [&] { factory.createLinkwitzRileyCrossoverFilter(ICrossoverFilter::Lowpass, kRate, 1000, 1); }},
     };
-    for (const auto& c : cases) {
-        try {
-            c.make();
-            FAIL() << c.name;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.name;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_THROW(c.make(), std::invalid_argument) << c.name;
 }

@@ -1,40 +1,15 @@
-// Real-time safety: nothing in the processing calls allocates. The test executable replaces
-// global operator new with a counting version.
+// Real-time safety: nothing in the processing calls allocates.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "pexa/Factory.h"
 #include "pexa/px.h"
 #include "pexa/spatial/Spatial.h"
+#include "tests/support/AllocationCounter.h"
 
-namespace {
-std::atomic<long> allocations{0};
-
-long allocationsDuring(const auto& work)
-{
-    const long before = allocations.load();
-    work();
-    return allocations.load() - before;
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using quolt::mirova::test::countAllocations;
 
 TEST(RealtimeSafety, ProcessingDoesNotAllocate)
 {
@@ -56,7 +31,7 @@ TEST(RealtimeSafety, ProcessingDoesNotAllocate)
     std::vector<float> block(512, 0.25f), gains(512), delays(512, 3.5f);
     talm::ChannelView<float> view(block.data(), block.size());
 
-    const long count = allocationsDuring([&] {
+    const std::size_t count = countAllocations([&] {
         for (int i = 0; i < 4; ++i) {
             px_biquad_coefficient_generator_set_gain(generator, float(i));
             px_biquad_processor_set_coefficients(biquad, px_biquad_coefficient_generator_generate(generator));
@@ -83,13 +58,13 @@ TEST(RealtimeSafety, ProcessingDoesNotAllocate)
             (void)px_nearest_azimuth_in_sequence(i * 7, 15);
         }
     });
-    EXPECT_EQ(count, 0);
-    EXPECT_GT(allocationsDuring([] {
+    EXPECT_EQ(count, 0u);
+    EXPECT_GT(countAllocations([] {
                   static char* volatile escaped;
                   escaped = new char[16];
                   delete[] escaped;
               }),
-              0); // the hook is live
+              0u); // the hook is live
 
     px_biquad_coefficient_generator_destroy(generator);
     px_biquad_processor_destroy(biquad);

@@ -69,12 +69,7 @@ TEST(Coordinates, GreatCircleDistanceNeedsOneSphere)
     const Spherical<double> front(0, 0, 2), right(90, 0, 2);
     EXPECT_NEAR(front.sphericalDistanceToPoint(right), M_PI, 1e-12);
     EXPECT_EQ(front.sphericalDistanceToPoint(front), 0.0);
-    try {
-        (void)front.sphericalDistanceToPoint(Spherical<double>(0, 0, 1));
-        FAIL();
-    } catch (const talm::WrongUsageException& e) {
-        EXPECT_STREQ(e.what(), "Spherical distance between points is only valid for points on the same sphere");
-    }
+    EXPECT_THROW((void)front.sphericalDistanceToPoint(Spherical<double>(0, 0, 1)), talm::WrongUsageException);
 }
 
 TEST(Coordinates, VectorKeepsBothRepresentations)

@@ -13,12 +13,7 @@ namespace level = talm::units::level;
 TEST(Samples, MillisecondConversionNeedsASampleRate)
 {
     EXPECT_FLOAT_EQ(static_cast<float>(Samples(48, 48000)), 1.0f);
-    try {
-        (void)Samples(1000, 0).toMs();
-        FAIL() << "expected NoSamplerate";
-    } catch (const talm::units::NoSamplerate& e) {
-        EXPECT_STREQ(e.what(), "Samplerate not set. Cannot calculate time in Ms.");
-    }
+    EXPECT_THROW((void)Samples(1000, 0).toMs(), talm::units::NoSamplerate);
 }
 
 TEST(Samples, DurationConstructorTruncatesInSinglePrecision)

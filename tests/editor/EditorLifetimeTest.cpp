@@ -5,7 +5,7 @@
 #include "editor/Editor.h"
 #include "services/tests/MessageLoop.h"
 #include "plugin/Processor.h"
-#include "tests/processor/TestData.h"
+#include "tests/processor/Helpers.h"
 
 #include <gtest/gtest.h>
 

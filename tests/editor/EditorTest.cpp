@@ -2,7 +2,7 @@
 #include "services/tests/MessageLoop.h"
 #include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
-#include "tests/processor/TestData.h"
+#include "tests/processor/Helpers.h"
 #include "vellUI/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -97,13 +97,14 @@ TEST(EditorOfAProcessorMadeOnAnotherThread, FollowsHostParameterChanges)
     EXPECT_NEAR(knob.getValue(), -9.0, 0.05);
 }
 
-TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessor)
+// Asserts nothing: an editor that leaves a listener or timer behind on the processor shows as a
+// use after free or a leak under AddressSanitizer.
+TEST_F(EditorFixture, OpensAndClosesManyTimesOverOneProcessorUnderAddressSanitizer)
 {
     for (int i = 0; i < 20; ++i) {
         Editor editor(processor, processor, processor.getFactory());
         test::dispatchMessages(2);
     }
-    SUCCEED();
 }
 
 TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)

@@ -2,14 +2,13 @@
 #include "services/tests/MessageLoop.h"
 #include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "vellUI/Widgets.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 using namespace quolt::mirova;
 using test::widget;
@@ -147,10 +146,9 @@ TEST_F(OverlayFixture, SettingsControlsChangeTheirPreferences)
 
 TEST(WarningOverlay, CoversTheMainViewWhileTheDataSetIsMissing)
 {
-    const auto empty = std::filesystem::temp_directory_path() / ("veska-no-data-" + std::to_string(getpid()));
-    std::filesystem::create_directories(empty);
+    const test::TemporaryDirectory empty("veska-no-data");
     const std::string dataDirectory = std::getenv("VESKA_DATA_DIR");
-    setenv("VESKA_DATA_DIR", empty.c_str(), 1);
+    setenv("VESKA_DATA_DIR", empty.path().c_str(), 1);
     {
         Processor processor;
         processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f);
@@ -188,5 +186,4 @@ TEST(WarningOverlay, CoversTheMainViewWhileTheDataSetIsMissing)
         processor.releaseResources();
     }
     setenv("VESKA_DATA_DIR", dataDirectory.c_str(), 1);
-    std::filesystem::remove_all(empty);
 }

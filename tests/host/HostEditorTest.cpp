@@ -3,7 +3,8 @@
 // audio runs on another thread. Needs an X display; CTest runs it under its own Xvfb.
 
 #include "tests/host/HostSupport.h"
-#include "tests/processor/TestData.h"
+#include "tests/processor/Helpers.h"
+#include "tests/support/DataSets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -396,7 +397,7 @@ TEST(HostEditorWindowTest, OpensResizesAndClosesManyTimesWithAudioRunningAndLeav
         GTEST_SKIP() << "needs a screen larger than twice the canvas; this one is " << screenArea().toString();
 
     const RecordedXErrors xErrors;
-    const quolt::mirova::test::TestData data({48000});
+    const quolt::mirova::test::DataSet data(quolt::mirova::test::noise::contents({48000}));
     const quolt::mirova::test::ScopedDataFolder folder(data.directory());
     // The user left the editor at 1.25 last time.
     const auto preferences = preferencesFile();

@@ -6,9 +6,11 @@
 #include "engine/params/ParameterSpecSet.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "engine/tests/AllocationCounter.h"
 #include "tests/host/HostSupport.h"
-#include "tests/processor/TestData.h"
+#include "tests/processor/Helpers.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "vellserial/HpcCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -242,17 +244,17 @@ namespace
 class HostWithDataTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { data = std::make_unique<quolt::mirova::test::TestData>(std::vector<int>{48000}); }
+    static void SetUpTestSuite() { data = std::make_unique<quolt::mirova::test::DataSet>(quolt::mirova::test::noise::contents({48000})); }
     static void TearDownTestSuite() { data.reset(); }
 
     void SetUp() override { folder = std::make_unique<ScopedDataFolder>(data->directory()); }
     void TearDown() override { folder.reset(); }
 
-    static std::unique_ptr<quolt::mirova::test::TestData> data;
+    static std::unique_ptr<quolt::mirova::test::DataSet> data;
     std::unique_ptr<ScopedDataFolder> folder;
 };
 
-std::unique_ptr<quolt::mirova::test::TestData> HostWithDataTest::data;
+std::unique_ptr<quolt::mirova::test::DataSet> HostWithDataTest::data;
 
 // Feeds the prepared plug-in and the engine the same 12 channels of noise, block by block, and
 // expects the same binaural output (channels 0 and 1) from both.
@@ -287,7 +289,7 @@ void expectSameRendering(juce::AudioPluginInstance& plugin, quolt::mirova::engin
 }
 
 // The whole process path of a hosted VST3, JUCE's wrapper included, allocates nothing: this program
-// exports its counting operator new, so the plug-in's allocations are counted too.
+// exports its counting allocation functions, so the plug-in's allocations are counted too.
 TEST_F(HostWithDataTest, Vst3ProcessAllocatesNothing)
 {
     auto plugin = loadPlugin();
@@ -303,7 +305,7 @@ TEST_F(HostWithDataTest, Vst3ProcessAllocatesNothing)
             plugin->processBlock(buffer, midi);
         std::size_t allocations = 0;
         {
-            quolt::mirova::engine::test::CountAllocations counter;
+            quolt::mirova::test::CountAllocations counter;
             for (int block = 0; block < 16; ++block)
                 plugin->processBlock(buffer, midi);
             allocations = counter.count();
@@ -423,16 +425,14 @@ public:
     Catalogue(std::string label_, std::optional<std::vector<std::string>> models_)
         : label(std::move(label_)), models(std::move(models_))
     {
-        folder = juce::File::createTempFile("veska-catalogue");
-        folder.createDirectory();
         if (models)
-            quolt::mirova::test::writeHpcFile(path(), *models, {48000});
+            quolt::mirova::test::writeHpcFile(quolt::mirova::core::Path(path().string()),
+                                              quolt::mirova::test::noise::flatModels(*models), {48000});
     }
-    ~Catalogue() { folder.deleteRecursively(); }
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 
-    std::filesystem::path path() const { return folder.getFullPathName().toStdString(); }
+    std::filesystem::path path() const { return folder.path(); }
     // The choices of "hpc_model" the plug-in makes of this folder.
     std::vector<std::string> choices() const
     {
@@ -445,7 +445,7 @@ public:
     std::optional<std::vector<std::string>> models;
 
 private:
-    juce::File folder;
+    quolt::mirova::test::TemporaryDirectory folder{"veska-catalogue"};
 };
 
 // 0, 1 and 3 models, and no HPC file (which the plug-in shows as one entry).
@@ -660,8 +660,8 @@ TEST_F(HostWithDataTest, Lv2RendersSevenOneFourAsTheEngineDoesDirectly)
     plugin->prepareToPlay(48000.0, blockSize);
 
     // The engine's latency is the same block, so its output lines up sample for sample.
-    const auto models = quolt::vellserial::sortByBrand({quolt::mirova::test::TestData::modelA,
-                                                        quolt::mirova::test::TestData::modelB});
+    const auto models = quolt::vellserial::sortByBrand({quolt::mirova::test::noise::modelA,
+                                                        quolt::mirova::test::noise::modelB});
     auto engine = quolt::mirova::test::createReferenceEngine(data->directory(), 48000.0, blockSize,
                                                              setups[static_cast<std::size_t>(setupIndex)].speakers,
                                                              models.front(), -6.0f, 0.0f);

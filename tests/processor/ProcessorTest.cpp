@@ -3,10 +3,11 @@
 
 #include "plugin/Processor.h"
 
-#include "core/tests/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "services/host/Factory.h"
-#include "tests/processor/TestData.h"
+#include "tests/processor/Helpers.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DataSets.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,13 @@ namespace {
 struct Environment : testing::Environment {
     void SetUp() override
     {
-        data = std::make_unique<test::TestData>(std::vector<int>{48000});
+        data = std::make_unique<test::DataSet>(test::noise::contents({48000}));
         config = data->directory() / "config";
         setenv("VESKA_DATA_DIR", data->directory().c_str(), 1);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     void TearDown() override { data.reset(); }
-    std::unique_ptr<test::TestData> data;
+    std::unique_ptr<test::DataSet> data;
     std::filesystem::path config;
 };
 
@@ -202,7 +203,7 @@ TEST_F(ProcessorTest, VanishedRoomFileOnReloadPassesTheFirstTwoChannels)
     useTwelveInputs();
     processor->prepareToPlay(48000.0, 512);
     ASSERT_TRUE(processor->getEngineManager().isEngineLoaded());
-    const std::string pbrir = environment->data->pbrirFile(48000);
+    const std::string pbrir = environment->data->path().getPbrirDatFilePath(48000);
     const std::string aside = pbrir + ".aside";
     std::filesystem::rename(pbrir, aside);
     setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
@@ -239,7 +240,7 @@ TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(12, 128);
         juce::MidiBuffer noMidi;
-        quolt::mirova::core::test::AllocationCounter counter;
+        test::CountAllocations counter;
         while (!stop.load()) {
             fillWithNoise(buffer, 3);
             processor->processBlock(buffer, noMidi);
@@ -271,10 +272,10 @@ TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
 
 // A host that reactivates the plug-in while its audio thread keeps processing, and automation that
 // narrows the setup to fit the input just before: no engine may ever run on a buffer with fewer
-// channels than it has loudspeakers, since it reads and writes one channel per loudspeaker. Meant
-// for AddressSanitizer, which stops at the first overrun; without it an overrun corrupts the heap
-// silently.
-TEST_F(ProcessorTest, ReactivationWhileTheAudioThreadProcessesNeverOverrunsTheBuffer)
+// channels than it has loudspeakers, since it reads and writes one channel per loudspeaker. Only
+// AddressSanitizer, which stops at the first overrun, can fail it; without it an overrun corrupts
+// the heap silently.
+TEST_F(ProcessorTest, ReactivationWhileTheAudioThreadProcessesNeverOverrunsTheBufferUnderAddressSanitizer)
 {
     ASSERT_TRUE(processor->setBusesLayout(layoutOf(juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
     auto* setup = processor->getAudioProcessorValueTreeState().getParameter("setup");
@@ -394,7 +395,7 @@ TEST_F(ProcessorTest, SetupChangedOnTheAudioThreadIsRebuiltOnTheBuildThread)
     const float normalised = setup->convertTo0to1(static_cast<float>(setupIndex(*processor, "7_1_4")));
     std::size_t allocations = 1;
     std::thread audio([&] {
-        core::test::AllocationCounter counter;
+        test::CountAllocations counter;
         setup->setValueNotifyingHost(normalised);
         allocations = counter.count();
     });

@@ -195,7 +195,9 @@ TEST_F(StateTest, HeadphoneModelTravelsByNameToAnotherCatalogue)
     }
 }
 
-TEST_F(StateTest, ListenersComeAndGoWhileOtherThreadsChangeParameters)
+// Asserts nothing: a race between the listener list and the notifying threads shows under
+// ThreadSanitizer.
+TEST_F(StateTest, ListenersComeAndGoWhileOtherThreadsChangeParametersUnderThreadSanitizer)
 {
     State state(tree, specs);
     std::atomic<bool> stop{false};
@@ -217,5 +219,4 @@ TEST_F(StateTest, ListenersComeAndGoWhileOtherThreadsChangeParameters)
     for (auto& t : automation) {
         t.join();
     }
-    SUCCEED();
 }

@@ -13,6 +13,7 @@
 // against a plain read of that file.
 
 #include "vellserial/px_hrir.h"
+#include "vellserial/DataSetLayout.h"
 #include "vellserial/px_pbrir.h"
 #include "vellserial/schemas/pbrir_generated.h"
 #include "vellserial/writer/DatWriter.h"
@@ -78,7 +79,7 @@ int measure(const std::string& mode, const std::string& path, int rate)
     }
     else if (mode == "hrir")
     {
-        auto* handle = px_hrir_create(path.c_str(), "Quolt", rate);
+        auto* handle = px_hrir_create(path.c_str(), quolt::vellserial::hrirSetName, rate);
         ok = handle->result == DatFileLoadResult::Ok;
         const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.3f %ld %ld\n", elapsed, peakRssKb(), baseline);

@@ -117,7 +117,7 @@ void writeDataSet(const core::Path& path)
     w::HrirFileRecord hrir;
     w::HrirSetRecord set;
     set.id = 1;
-    set.name = "Quolt";
+    set.name = quolt::vellserial::hrirSetName;
     set.resolution = kGrid;
     for (int i = 0; i < w::hrirGridEntryCount(kGrid); ++i) {
         w::HrirPointRecord point;
@@ -379,7 +379,7 @@ void printMemory(const core::Path& data, int engineCount)
     const double base = residentMib();
     {
         AvailablePbrirBundle* bundle = px_available_pbrir_bundle_create(data.getPbrirDatFilePath(kRate).c_str(), kRate);
-        HrirHandle* hrir = px_hrir_create(data.getHrirDatFilePath().c_str(), "Quolt", kRate);
+        HrirHandle* hrir = px_hrir_create(data.getHrirDatFilePath().c_str(), quolt::vellserial::hrirSetName, kRate);
         std::printf("PBRIR and HRIR files read alone: %+.1f MiB\n", residentMib() - base);
         px_hrir_destroy(hrir);
         px_available_pbrir_bundle_destroy(bundle);
@@ -458,7 +458,7 @@ int main(int argc, char** argv)
         {
             const auto start = std::chrono::steady_clock::now();
             AvailablePbrirBundle* bundle = px_available_pbrir_bundle_create(data.getPbrirDatFilePath(kRate).c_str(), kRate);
-            HrirHandle* hrir = px_hrir_create(data.getHrirDatFilePath().c_str(), "Quolt", kRate);
+            HrirHandle* hrir = px_hrir_create(data.getHrirDatFilePath().c_str(), quolt::vellserial::hrirSetName, kRate);
             std::printf("reading the PBRIR and HRIR files alone: %.3f s\n",
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             px_hrir_destroy(hrir);

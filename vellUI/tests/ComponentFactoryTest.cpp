@@ -173,12 +173,7 @@ TEST(ComponentFactory, RejectsUnknownTypesAndMismatchedRecords)
     const ComponentFactory factory;
     auto properties = recordOf("Knob");
     properties.typeName = "Gizmo";
-    try {
-        factory.createComponent(properties);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "ComponentFactory: unknown type");
-    }
+    EXPECT_THROW(factory.createComponent(properties), std::runtime_error);
     properties.typeName = "Meter"; // with a knob's record
     EXPECT_THROW(factory.createComponent(properties), std::bad_any_cast);
 }

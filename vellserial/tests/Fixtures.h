@@ -3,13 +3,14 @@
 // Tiny data files written with the project's own writers into a temporary directory that
 // VESKA_DATA_DIR points at for the duration of a test.
 
+#include "tests/support/TemporaryDirectory.h"
 #include "vellserial/writer/DatWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,8 @@ class DataDirTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/veska-data-test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        temporary = std::make_unique<quolt::mirova::test::TemporaryDirectory>("veska-data-test");
+        dir = temporary->path().string();
         const char* previous = std::getenv("VESKA_DATA_DIR");
         hadPrevious = previous != nullptr;
         if (hadPrevious)
@@ -35,7 +35,7 @@ protected:
 
     void TearDown() override
     {
-        std::filesystem::remove_all(dir);
+        temporary.reset();
         if (hadPrevious)
             setenv("VESKA_DATA_DIR", previousValue.c_str(), 1);
         else
@@ -52,6 +52,7 @@ protected:
     std::string dir;
 
 private:
+    std::unique_ptr<quolt::mirova::test::TemporaryDirectory> temporary;
     bool hadPrevious = false;
     std::string previousValue;
 };

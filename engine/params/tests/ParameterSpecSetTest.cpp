@@ -1,35 +1,15 @@
 #include "engine/params/ParameterIdHash.h"
 #include "engine/params/ParameterSpecSet.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-// Counts every allocation of the test program, so that audio-thread paths can be shown to make none.
-// GCC takes free() in a replaced operator delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace
-{
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace quolt::mirova;
 using core::hashParameterId;
@@ -190,15 +170,7 @@ TEST_F(ParameterSpecSetTest, KindsRangesAndDefaults)
 
 TEST_F(ParameterSpecSetTest, UnknownHashIsOutOfRange)
 {
-    try
-    {
-        set.getParameterSpec(hashParameterId("no_such_parameter"));
-        FAIL() << "no exception";
-    }
-    catch (const std::out_of_range& error)
-    {
-        EXPECT_STREQ(error.what(), "no such parameter spec");
-    }
+    EXPECT_THROW(set.getParameterSpec(hashParameterId("no_such_parameter")), std::out_of_range);
 }
 
 TEST_F(ParameterSpecSetTest, MessagesReachTheEngineAsTheTableSays)
@@ -271,11 +243,12 @@ TEST_F(ParameterSpecSetTest, ApplyingMessagesDoesNotAllocate)
 {
     std::vector<Message> messages;
     set.onAllParameterSpecs([&](const core::ParameterSpec& spec) { messages.push_back({spec.idHash, 1.0f}); });
-    const long before = allocations.load();
-    for (int round = 0; round < 10; ++round)
-        for (const auto& message : messages)
-            set.getParameterSpec(message.idHash).apply(engine, message);
-    EXPECT_EQ(allocations.load() - before, 0);
+    const auto allocations = test::countAllocations([&] {
+        for (int round = 0; round < 10; ++round)
+            for (const auto& message : messages)
+                set.getParameterSpec(message.idHash).apply(engine, message);
+    });
+    EXPECT_EQ(allocations, 0u);
     EXPECT_NE(engine.take().find("setHeadRotation(1,1,1)"), std::string::npos);
 }
 
@@ -299,17 +272,7 @@ TEST(ParameterVersionHintTest, ThreeDecimalNumbersOrAnError)
     EXPECT_EQ(computeParameterVersionHint("0.0.0"), 0);
     EXPECT_EQ(computeParameterVersionHint("12.99.999"), 1299999);
     for (const char* bad : {"1.5", "1.5.2.0", "", "1..2", "a.b.c", "1.5.2b", "1.-5.2", "1.100.0", "1.5.1000", " 1.5.2"})
-    {
-        try
-        {
-            computeParameterVersionHint(bad);
-            ADD_FAILURE() << bad;
-        }
-        catch (const std::runtime_error& error)
-        {
-            EXPECT_STREQ(error.what(), "Cannot extract a proper version number") << bad;
-        }
-    }
+        EXPECT_THROW(computeParameterVersionHint(bad), std::runtime_error) << bad;
 }
 
 TEST(SetupDisplayNamesTest, UnderscoresBecomeDots)

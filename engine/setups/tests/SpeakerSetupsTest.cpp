@@ -1,10 +1,10 @@
 #include "engine/setups/LoudspeakerSetupBundle.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -34,17 +34,17 @@ std::string labels(const engine::SpeakerSetup& setup)
 
 }
 
-TEST(SpeakerSetupsTest, RejectsBadDocumentsWithTheirMessage)
+TEST(SpeakerSetupsTest, RejectsBadDocumentsWithTheirStatus)
 {
     struct Case
     {
         std::string text;
-        std::string message;
+        int status;
     };
-    const std::string malformed = "Loudspeaker Setups Yaml content is malformed";
-    const std::string missing = "Loudspeaker Setups Yaml has a missing node";
-    const std::string invalidType = "Loudspeaker Setups Yaml has an invalid node data type";
-    const std::string invalidVersion = "Loudspeaker Setups Yaml has an invalid version string";
+    const int malformed = PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED;
+    const int missing = PX_LOUDSPEAKER_SETUP_MISSING_NODE;
+    const int invalidType = PX_LOUDSPEAKER_SETUP_INVALID_NODE_DATA_TYPE;
+    const int invalidVersion = PX_LOUDSPEAKER_SETUP_INVALID_VERSION_STRING;
     const std::vector<Case> cases{
         {"version: [1.0.0\nsetups: [", malformed},
         {"setups: { a: b", malformed},
@@ -72,15 +72,11 @@ TEST(SpeakerSetupsTest, RejectsBadDocumentsWithTheirMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        try
-        {
-            parseSpeakerSetups(c.text);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const std::runtime_error& error)
-        {
-            EXPECT_EQ(error.what(), c.message);
-        }
+        EXPECT_THROW(parseSpeakerSetups(c.text), std::runtime_error);
+        px_loudspeaker_setup_bundle* bundle = px_loudspeaker_setup_bundle_create_from_string(c.text.c_str());
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->status, c.status);
+        px_loudspeaker_setup_bundle_destroy(bundle);
     }
 }
 
@@ -169,15 +165,16 @@ TEST(SpeakerSetupsTest, FailedBundlesAreEmptyWithAStatus)
         px_loudspeaker_setup_bundle* bundle;
         int status;
     };
-    const std::string path = ::testing::TempDir() + "/veska_setups_test.yml";
+    const test::TemporaryDirectory directory("veska-setups");
+    const std::string path = directory.file("setups.yml");
     {
         std::ofstream(path) << "version: 1.0.0\nsetups: [ { name: Mono, loudspeakers: [ lfe ] } ]\n";
     }
-    const std::string malformedPath = ::testing::TempDir() + "/veska_setups_malformed.yml";
+    const std::string malformedPath = directory.file("malformed.yml");
     {
         std::ofstream(malformedPath) << "version: [1\n";
     }
-    const std::string emptyPath = ::testing::TempDir() + "/veska_setups_empty.yml";
+    const std::string emptyPath = directory.file("empty.yml");
     {
         std::ofstream{emptyPath};
     }
@@ -185,7 +182,7 @@ TEST(SpeakerSetupsTest, FailedBundlesAreEmptyWithAStatus)
         {px_loudspeaker_setup_bundle_create_from_file("/nonexistent/veska/setups.yml"), PX_LOUDSPEAKER_SETUP_FILE_NOT_FOUND},
         {px_loudspeaker_setup_bundle_create_from_file(nullptr), PX_LOUDSPEAKER_SETUP_FILE_NOT_FOUND},
         {px_loudspeaker_setup_bundle_create_from_file(malformedPath.c_str()), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
-        {px_loudspeaker_setup_bundle_create_from_file(::testing::TempDir().c_str()), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
+        {px_loudspeaker_setup_bundle_create_from_file(directory.path().c_str()), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
         {px_loudspeaker_setup_bundle_create_from_file(emptyPath.c_str()), PX_LOUDSPEAKER_SETUP_MISSING_NODE},
         {px_loudspeaker_setup_bundle_create_from_string(nullptr), PX_LOUDSPEAKER_SETUP_CONTENT_MALFORMED},
         {px_loudspeaker_setup_bundle_create_from_string("version: 1.0\nsetups: []"), PX_LOUDSPEAKER_SETUP_INVALID_VERSION_STRING},
@@ -207,9 +204,6 @@ TEST(SpeakerSetupsTest, FailedBundlesAreEmptyWithAStatus)
     ASSERT_EQ(fromFile->setups[0].loudspeakerCount, 1u);
     EXPECT_TRUE(fromFile->setups[0].loudspeakers[0].isLfe);
     px_loudspeaker_setup_bundle_destroy(fromFile);
-    std::remove(path.c_str());
-    std::remove(malformedPath.c_str());
-    std::remove(emptyPath.c_str());
 }
 
 // The three embedded texts: same setups in the same order, each loudspeaker at the same position in

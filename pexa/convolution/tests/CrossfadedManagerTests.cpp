@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../../fft/tests/AllocationCounter.h"
 #include "ConvolutionTestSupport.h"
 #include "pexa/convolution/ConvolutionFactory.h"
 #include "pexa/convolution/CrossfadedManager.h"
 #include "pexa/convolution/px_convolution.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quolt::pexa::convolution;
 using namespace quolt::pexa::convolution::testing;
@@ -174,7 +174,7 @@ TEST(CrossfadedManager, ProcessAndIrChangesDoNotAllocate)
     auto ir = decayingNoise(kCapacity, 3);
     f.manager.setIr(Channel(ir.data(), ir.size()));
     f.block();
-    const auto allocations = quolt::pexa::testing::countAllocations([&] {
+    const auto allocations = quolt::mirova::test::countAllocations([&] {
         for (int i = 0; i < 200; ++i) {
             if (i % 7 == 0)
                 f.manager.setIr(Channel(ir.data(), ir.size() - i));

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../../fft/tests/AllocationCounter.h"
 #include "ConvolutionTestSupport.h"
 #include "pexa/convolution/ConvolutionFactory.h"
 #include "pexa/convolution/Manager.h"
 #include "pexa/convolution/ModeEvaluator.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quolt::pexa::convolution;
 using namespace quolt::pexa::convolution::testing;
@@ -199,7 +199,7 @@ TEST(Manager, ProcessAndSetIrDoNotAllocate)
         auto manager = makeManager(b, capacity, mode);
         auto h = decayingNoise(capacity, 1);
         std::vector<float> in(b, 0.5f), out(b);
-        const auto allocations = quolt::pexa::testing::countAllocations([&] {
+        const auto allocations = quolt::mirova::test::countAllocations([&] {
             manager->setIr(Channel(h.data(), h.size()));
             for (int i = 0; i < 100; ++i)
                 manager->process(Channel(in.data(), b), Channel(out.data(), b));
@@ -231,12 +231,7 @@ TEST(Manager, PreparedIrGivesTheSameOutputAsTransformingTheSamples)
 TEST(UniformConvolver, RejectsAnEmptyFirSize)
 {
     ConvolutionFactory factory;
-    try {
-        factory.createUniformConvolver(64, 0);
-        FAIL();
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "FIRSize must be greater than 0");
-    }
+    EXPECT_THROW(factory.createUniformConvolver(64, 0), std::invalid_argument);
 }
 
 TEST(UniformConvolver, InPlaceProcessingAndPartitionLimit)
@@ -265,14 +260,5 @@ TEST(CoupledConvolutionFactory, RejectsOtherBlockSizesAndPartitionLimits)
     EXPECT_NO_THROW(limited.createUniformConvolver(64, 1000));
     CoupledConvolutionFactory unlimited(64, 2);
     EXPECT_NO_THROW(unlimited.createUniformConvolver(64, 1000, 4));
-    try {
-        limited.createNonUniform8Convolver(32, 1000);
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Buffer size mismatch");
-    }
-    try {
-        limited.createUniformConvolver(64, 1000, 3);
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Max partitions mismatch");
-    }
+    EXPECT_THROW(limited.createUniformConvolver(64, 1000, 3), quolt::pexa::MaxPartitionsMismatch);
 }

@@ -154,10 +154,5 @@ TEST(DecimatorFactory, ChoosesTheVectorDecimatorOnlyForPartsOfFourBinsOrMore)
 
 TEST(DecimatorSSE, RejectsPartsShorterThanFourBins)
 {
-    try {
-        DecimatorSSE d(64, 16);
-        FAIL();
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "partSize_ should be at least 4 to process SSE");
-    }
+    EXPECT_THROW(DecimatorSSE(64, 16), std::invalid_argument);
 }

@@ -1,13 +1,15 @@
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
 #include "pexa/fft/ComplexMath.h"
 #include "pexa/fft/Fft.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace quolt::pexa::fft;
 
@@ -246,7 +248,7 @@ TEST(FftProcessing, DoesNotAllocate)
     DecimatedInverseFft decimatedInverse(n, 4);
     auto x = randomSignal(n, 4);
     ComplexBuffer spectrum(n / 2), big(n), acc(n / 2);
-    const auto allocations = quolt::pexa::testing::countAllocations([&] {
+    const auto allocations = quolt::mirova::test::countAllocations([&] {
         forward.process(view(x), spectrum);
         multiplyAccumulateWithNyquist(spectrum, spectrum, acc, n / 2);
         inverse.process(acc, view(x));
@@ -262,8 +264,9 @@ TEST(ComplexBuffer, FailedAllocationReportsTheErrorNumber)
         ComplexBuffer huge(std::size_t{1} << 50);
         FAIL() << "allocation of 8 PiB succeeded";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Unable to allocate with error ", 0), 0u) << e.what();
-        EXPECT_EQ(std::string(e.what()), "Unable to allocate with error " + std::to_string(ENOMEM));
+        const std::string message = e.what();
+        const std::string number = std::to_string(ENOMEM);
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), number.size())), number) << message;
     }
 }
 

@@ -1,6 +1,8 @@
 // Builds a small data set (coarse grids, one rate) and reads it back through the readers the
 // engine uses.
 
+#include "tests/support/TemporaryDirectory.h"
+#include "vellserial/DataSetLayout.h"
 #include "tools/veska-data/src/DataSet.h"
 #include "tools/veska-data/src/HeadGuide.h"
 #include "tools/veska-data/src/Headphone.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <numeric>
 #include <sstream>
@@ -40,9 +43,8 @@ class SmallDataSet : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("veska-data-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temporary = std::make_unique<mirova::test::TemporaryDirectory>("veska-data-test");
+        dir = temporary->path();
         const auto eqPath = (dir / "phones.txt").string();
         std::ofstream(eqPath) << "Preamp: -6.0 dB\nFilter 1: ON PK Fc 1000 Hz Gain 6.0 dB Q 1.0\n";
         BuildOptions options;
@@ -56,14 +58,16 @@ protected:
         report = buildDataSet(options);
     }
 
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() { temporary.reset(); }
 
     static std::string file(const std::string& name) { return (dir / "data" / name).string(); }
 
+    static std::unique_ptr<mirova::test::TemporaryDirectory> temporary;
     static fs::path dir;
     static BuildReport report;
 };
 
+std::unique_ptr<mirova::test::TemporaryDirectory> SmallDataSet::temporary;
 fs::path SmallDataSet::dir;
 BuildReport SmallDataSet::report;
 
@@ -116,7 +120,7 @@ TEST_F(SmallDataSet, HrirGridIsCompleteWithEqualLengths)
                       0.01 * std::pow(10.0, report.levelDb / 10.0))
                 << az << "/" << el;
         }
-    EXPECT_LE(length, static_cast<uint64_t>(0.072 * rate));
+    EXPECT_LE(length, quolt::vellserial::directIrCapacity(rate));
 }
 
 TEST_F(SmallDataSet, ItdIsPositiveWhenTheLeftEarLeadsAndHasHeadSize)
@@ -189,7 +193,7 @@ TEST_F(SmallDataSet, EveryLoudspeakerOrientationAndTheLfeArePresent)
             const PbrirIr room = px_pbrir_create_from_position(bundle->pbrir, &speaker, PbrirPartType::Room, key);
             ASSERT_EQ(room.result, DatFileLoadResult::Ok) << p.azimuth << "/" << p.elevation << " @" << key;
             EXPECT_EQ(room.channelCount, 2u);
-            EXPECT_LE(room.sampleCount, static_cast<uint64_t>(0.372 * rate));
+            EXPECT_LE(room.sampleCount, quolt::vellserial::roomIrCapacity(rate));
             EXPECT_EQ(px_pbrir_get_room_part_delay_in_samples_from_position(bundle->pbrir, &speaker, key).result, DatFileLoadResult::Ok);
             EXPECT_EQ(px_pbrir_get_itd_from_position(bundle->pbrir, &speaker, key).result, DatFileLoadResult::Ok);
         }

@@ -1,5 +1,7 @@
 #include "tools/veska-data/src/HeadGuide.h"
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using mirova::test::TemporaryDirectory;
 
 std::string run(const std::string& command)
 {
@@ -29,9 +32,8 @@ std::string run(const std::string& command)
 
 TEST(HeadGuide, IsAOnePagePdfThatExplainsBothLengths)
 {
-    const fs::path dir = fs::temp_directory_path() / ("veska-guide-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path path = dir / headGuideFileName;
+    const TemporaryDirectory dir("veska-guide-test");
+    const fs::path path = dir.path() / headGuideFileName;
     const auto bytes = writeHeadGuide(path.string());
 
     std::ifstream in(path, std::ios::binary);
@@ -55,7 +57,6 @@ TEST(HeadGuide, IsAOnePagePdfThatExplainsBothLengths)
         EXPECT_NE(words.find("Head circumference"), std::string::npos) << words;
         EXPECT_NE(words.find("Intertragus distance"), std::string::npos) << words;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

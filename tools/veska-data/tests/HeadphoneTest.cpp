@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/Spectrum.h"
 
@@ -5,7 +6,6 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -14,6 +14,7 @@ namespace quolt::veskadata
 namespace
 {
 
+using mirova::test::TemporaryDirectory;
 using Type = ParametricFilter::Type;
 
 TEST(AutoEq, ParsesPreampAndFilters)
@@ -93,7 +94,8 @@ TEST(HeadphoneModel, FirWavKeepsItsMagnitudeInBothPhases)
     fir[0] = 0.5;
     for (size_t n = 1; n < fir.size(); ++n)
         fir[n] += 0.1 * std::exp(-static_cast<double>(n) / 200.0) * std::sin(2.0 * std::numbers::pi * 2000.0 * n / rate);
-    const auto path = (std::filesystem::temp_directory_path() / ("veska-fir-" + std::to_string(::getpid()) + ".wav")).string();
+    const TemporaryDirectory dir("veska-fir");
+    const auto path = dir.file("fir.wav");
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);
     info.channels = 1;
@@ -104,7 +106,6 @@ TEST(HeadphoneModel, FirWavKeepsItsMagnitudeInBothPhases)
     sf_close(file);
 
     const HeadphoneModel model = headphoneModelFromFile("Wav Phones", path, {48000, 96000});
-    std::filesystem::remove(path);
     ASSERT_EQ(model.minimumPhase.size(), 2u);
     const size_t n = 65536;
     const auto reference = forwardFft(fir, n);
@@ -145,10 +146,10 @@ TEST(HeadphoneModel, FirWavKeepsItsMagnitudeInBothPhases)
 TEST(HeadphoneModel, UnreadableFilesAreReported)
 {
     EXPECT_THROW(headphoneModelFromFile("x", "/nonexistent/phones.wav", {48000}), HeadphoneException);
-    const auto path = (std::filesystem::temp_directory_path() / ("veska-bin-" + std::to_string(::getpid()))).string();
+    const TemporaryDirectory dir("veska-bin");
+    const auto path = dir.file("phones.wav");
     std::ofstream(path, std::ios::binary) << std::string("RIFF\0\0\0\0WAVEjunk", 16);
     EXPECT_THROW(headphoneModelFromFile("x", path, {48000}), HeadphoneException);
-    std::filesystem::remove(path);
     EXPECT_THROW(headphoneModelFromFir("x", {1.0, std::nan("")}, 48000.0, {48000}), HeadphoneException);
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/veska-data/src/HrirBuilder.h"
 #include "tools/veska-data/src/Sofa.h"
 #include "tools/veska-data/src/Spectrum.h"
@@ -5,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -13,6 +13,8 @@ namespace quolt::veskadata
 {
 namespace
 {
+
+using mirova::test::TemporaryDirectory;
 
 constexpr double rate = 48000.0;
 
@@ -151,10 +153,10 @@ TEST(Sofa, ReadsTheDefaultSetInOurAngleConvention)
 TEST(Sofa, ReportsFilesItCannotUse)
 {
     EXPECT_THROW(loadSofa("/nonexistent/set.sofa"), SofaException);
-    const auto path = (std::filesystem::temp_directory_path() / ("veska-not-sofa-" + std::to_string(::getpid()))).string();
+    const TemporaryDirectory dir("veska-not-sofa");
+    const auto path = dir.file("set.sofa");
     std::ofstream(path) << "not a SOFA file\n";
     EXPECT_THROW(loadSofa(path), SofaException);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include "tools/veska-data/src/DataSet.h"
 
+#include "engine/setups/SpeakerSetupTexts.h"
+#include "engine/setups/SpeakerSetups.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quolt::veskadata
 {
@@ -34,13 +42,23 @@ TEST(BuildOptions, InvalidGridsAreRejectedBeforeAnyWork)
     EXPECT_THROW(buildDataSet(options), DataSetException);
 }
 
+// The data set holds a room for every loudspeaker the plug-in can place: the positions are those of
+// the loudspeakers (the LFE aside) of every built-in setup in any of its channel-order variants,
+// each once.
 TEST(EmbeddedPositions, CoverEveryLoudspeakerOfTheBuiltInSetupsOnce)
 {
-    const auto& positions = embeddedSpeakerPositions();
-    EXPECT_EQ(positions.size(), 15u);
-    for (size_t i = 0; i < positions.size(); ++i)
-        for (size_t j = i + 1; j < positions.size(); ++j)
-            EXPECT_FALSE(positions[i].azimuth == positions[j].azimuth && positions[i].elevation == positions[j].elevation);
+    using Position = std::pair<int, int>;
+    std::set<Position> named;
+    for (const auto text : {mirova::resources::speaker_setups_yml, mirova::resources::speaker_setups_logic_yml,
+                            mirova::resources::speaker_setups_reaper_yml})
+        for (const auto& setup : mirova::engine::parseSpeakerSetups(std::string(text)))
+            for (const auto& speaker : setup.speakers)
+                if (!speaker.isLfe)
+                    named.insert({speaker.azimuth, speaker.elevation});
+    std::set<Position> listed;
+    for (const auto& p : embeddedSpeakerPositions())
+        EXPECT_TRUE(listed.insert({p.azimuth, p.elevation}).second) << p.azimuth << "/" << p.elevation << " twice";
+    EXPECT_EQ(listed, named);
 }
 
 }  // namespace

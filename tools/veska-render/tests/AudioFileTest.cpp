@@ -1,5 +1,7 @@
 #include "tools/veska-render/AudioFile.h"
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,21 +9,12 @@
 #include <fstream>
 
 using namespace quolt::mirova::offline;
+using quolt::mirova::test::TemporaryDirectory;
 namespace fs = std::filesystem;
-
-namespace {
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("veska-render-audio-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-}  // namespace
 
 TEST(AudioFile, WrittenSamplesReadBackInEveryContainer)
 {
-    TempDir dir;
+    const TemporaryDirectory dir("veska-render-audio");
     std::vector<float> left(1000), right(1000);
     for (size_t i = 0; i < left.size(); ++i) {
         left[i] = 0.9f * std::sin(0.01f * static_cast<float>(i));
@@ -36,7 +29,7 @@ TEST(AudioFile, WrittenSamplesReadBackInEveryContainer)
                  {"a.flac", SampleFormat::Pcm24, 1.0f / 8388608.0f}, {"a.wav", SampleFormat::Float32, 0.0f},
                  {"a.w64", SampleFormat::Float32, 0.0f}, {"a.caf", SampleFormat::Float32, 0.0f}};
     for (const auto& c : cases) {
-        const std::string path = (dir.path / c.name).string();
+        const std::string path = (dir.path() / c.name).string();
         // Written under another name, as the renderer does with its temporary file.
         AudioFileWriter writer(path + ".part", path, 44100, 2, c.format);
         writer.write(stereo, 600);
@@ -63,8 +56,8 @@ TEST(AudioFile, WrittenSamplesReadBackInEveryContainer)
 
 TEST(AudioFile, TwentyFourBitOutputClipsInsteadOfWrapping)
 {
-    TempDir dir;
-    const std::string path = (dir.path / "hot.wav").string();
+    const TemporaryDirectory dir("veska-render-audio");
+    const std::string path = (dir.path() / "hot.wav").string();
     std::vector<float> hot = {1.5f, -1.5f};
     const float* mono[1] = {hot.data()};
     AudioFileWriter writer(path, path, 48000, 1, SampleFormat::Pcm24);
@@ -80,8 +73,8 @@ TEST(AudioFile, TwentyFourBitOutputClipsInsteadOfWrapping)
 
 TEST(AudioFile, SamplesThatAreNotNumbersAreReadAsSilence)
 {
-    TempDir dir;
-    const std::string path = (dir.path / "nan.wav").string();
+    const TemporaryDirectory dir("veska-render-audio");
+    const std::string path = (dir.path() / "nan.wav").string();
     std::vector<float> samples = {0.5f, NAN, INFINITY, -INFINITY, -0.5f};
     const float* mono[1] = {samples.data()};
     AudioFileWriter writer(path, path, 48000, 1, SampleFormat::Float32);
@@ -97,14 +90,14 @@ TEST(AudioFile, SamplesThatAreNotNumbersAreReadAsSilence)
 
 TEST(AudioFile, UnreadableAndUnwritableFilesGiveClearErrors)
 {
-    TempDir dir;
-    const std::string text = (dir.path / "notes.wav").string();
+    const TemporaryDirectory dir("veska-render-audio");
+    const std::string text = (dir.path() / "notes.wav").string();
     std::ofstream(text) << "not audio at all";
     const struct {
         std::string path;
         std::string message;
-    } reads[] = {{(dir.path / "missing.wav").string(), "no such file"},
-                 {dir.path.string(), "it is a directory"},
+    } reads[] = {{(dir.path() / "missing.wav").string(), "no such file"},
+                 {dir.path().string(), "it is a directory"},
                  {text, "cannot read " + text}};
     for (const auto& r : reads) {
         try {
@@ -114,10 +107,10 @@ TEST(AudioFile, UnreadableAndUnwritableFilesGiveClearErrors)
             EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
         }
     }
-    const std::string mp3 = (dir.path / "out.mp3").string();
+    const std::string mp3 = (dir.path() / "out.mp3").string();
     EXPECT_THROW(AudioFileWriter(mp3, mp3, 48000, 2, SampleFormat::Pcm24), AudioFileException);
-    const std::string flac = (dir.path / "out.flac").string();
+    const std::string flac = (dir.path() / "out.flac").string();
     EXPECT_THROW(AudioFileWriter(flac, flac, 48000, 2, SampleFormat::Float32), AudioFileException);
-    const std::string noDir = (dir.path / "no" / "such" / "out.wav").string();
+    const std::string noDir = (dir.path() / "no" / "such" / "out.wav").string();
     EXPECT_THROW(AudioFileWriter(noDir, noDir, 48000, 2, SampleFormat::Pcm24), AudioFileException);
 }

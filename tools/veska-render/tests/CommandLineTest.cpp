@@ -1,4 +1,6 @@
-#include "tools/veska-render/tests/Fixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tools/veska-render/tests/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,9 @@
 #include <sys/wait.h>
 
 using namespace quolt::mirova::offline::test;
+using quolt::mirova::test::DataSet;
+using quolt::mirova::test::TemporaryDirectory;
+namespace levels = quolt::mirova::test::levels;
 
 namespace {
 
@@ -46,10 +51,10 @@ TEST(CommandLine, ExitCodesTellUsageErrorsFromFailures)
 
 TEST(CommandLine, RendersAFileAndPrintsOneSummaryLine)
 {
-    FixtureDataSet data;
-    TempDirectory dir;
+    const DataSet data(levels::contents());
+    const TemporaryDirectory dir;
     writeWav(dir.file("in.wav"), noise(6, 4800));
-    const Exit run = runBinary(dir.file("in.wav") + " " + dir.file("out.wav") + " --data " + data.directory() + " --master-gain -12");
+    const Exit run = runBinary(dir.file("in.wav") + " " + dir.file("out.wav") + " --data " + data.directory().string() + " --master-gain -12");
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     EXPECT_NE(run.output.find(": 5.1, 48000 Hz, 0.10 s + "), std::string::npos) << run.output;

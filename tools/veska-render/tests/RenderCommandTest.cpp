@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
-#include "tools/veska-render/tests/Fixture.h"
+#include "tools/veska-render/tests/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 using namespace quolt::mirova;
 using namespace quolt::mirova::offline;
 using namespace quolt::mirova::offline::test;
+using quolt::mirova::test::DataSet;
+using quolt::mirova::test::TemporaryDirectory;
+namespace levels = quolt::mirova::test::levels;
 
 namespace {
 
@@ -40,7 +43,7 @@ protected:
     Result render(const Planar& input, std::vector<std::string> options, const std::string& name = "out.wav")
     {
         writeWav(dir.file("in.wav"), input);
-        std::vector<std::string> args = {dir.file("in.wav"), dir.file(name), "--data", data.directory(), "--force"};
+        std::vector<std::string> args = {dir.file("in.wav"), dir.file(name), "--data", data.directory().string(), "--force"};
         args.insert(args.end(), options.begin(), options.end());
         return run(args);
     }
@@ -52,8 +55,8 @@ protected:
         return readSound(dir.file("out.wav"));
     }
 
-    FixtureDataSet data;
-    TempDirectory dir;
+    const DataSet data{levels::contents()};
+    const TemporaryDirectory dir;
 };
 
 std::vector<engine::Speaker> setupSpeakers(const char* name)
@@ -89,7 +92,7 @@ TEST_F(RenderCommandTest, OutputEqualsTheEngineDrivenBlockByBlock)
     const Planar out = renderOk(input, {"--block", "480", "--ambience", "40", "--master-gain", "-3", "--mute", "5",
                                         "--hpc-ls", "2", "--yaw", "40", "--float", "--tail", "0.05"});
 
-    auto engine = engine::createEngine(fixtureRate, 480, data.path(), setupSpeakers("5_1"), "Veltran Test B");
+    auto engine = engine::createEngine(levels::rate, 480, data.path(), setupSpeakers("5_1"), "Veltran Test B");
     engine->setAmbience(40);
     engine->setMasterGain(-3.0f);
     engine->setChannelState(4, engine::ChannelState::Mute);
@@ -151,8 +154,8 @@ TEST_F(RenderCommandTest, RoomTailIsRenderedAfterTheInputEnds)
     const Result result = render(input, {"--float", "--json"});
     ASSERT_EQ(result.code, 0) << result.err;
     const Planar out = readSound(dir.file("out.wav"));
-    ASSERT_GT(out[0].size(), frames + roomDelaySamples + 200);
-    EXPECT_GT(peak(out[1], frames + roomDelaySamples), 1e-3f);  // room part after its delay
+    ASSERT_GT(out[0].size(), frames + levels::roomDelaySamples + 200);
+    EXPECT_GT(peak(out[1], frames + levels::roomDelaySamples), 1e-3f);  // room part after its delay
     // The tail stops where it fell below a 24-bit step.
     EXPECT_LT(peak(out[0], out[0].size() - 100), 1e-6f);
     EXPECT_NE(result.out.find("\"tail_frames\":" + std::to_string(out[0].size() - frames)), std::string::npos)
@@ -216,7 +219,7 @@ TEST_F(RenderCommandTest, BadInputFailsWithAClearMessageAndWritesNothing)
     std::ofstream(dir.file("existing.wav")) << "keep me";
     const std::string stereo = dir.file("stereo.wav");
     const std::string out = dir.file("out.wav");
-    const std::string d = data.directory();
+    const std::string d = data.directory().string();
 
     const struct {
         std::vector<std::string> args;
@@ -255,7 +258,7 @@ TEST_F(RenderCommandTest, BadInputFailsWithAClearMessageAndWritesNothing)
 
 TEST_F(RenderCommandTest, ListsTheHeadphonesInThePluginOrder)
 {
-    const Result result = run({"--list-headphones", "--data", data.directory()});
+    const Result result = run({"--list-headphones", "--data", data.directory().string()});
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.out, "Veltran Test B\nKaldervine Test\nOther Phones\n");
 }

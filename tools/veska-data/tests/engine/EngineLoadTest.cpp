@@ -6,6 +6,7 @@
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "pexa/loudness/Loudness.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/veska-data/src/DataSet.h"
 #include "tools/veska-data/src/Level.h"
 #include "tools/veska-data/src/Sofa.h"
@@ -16,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
+#include <memory>
 
 namespace quolt::veskadata
 {
@@ -34,8 +35,8 @@ class EngineLoad : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("veska-data-engine-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        temporary = std::make_unique<mirova::test::TemporaryDirectory>("veska-data-engine");
+        dir = temporary->path() / "data";
         BuildOptions options;
         options.outDir = dir.string();
         options.sofaPath = defaultSofaPath;
@@ -45,11 +46,13 @@ protected:
         options.threads = 2;
         levelDb = buildDataSet(options).levelDb;
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() { temporary.reset(); }
+    static std::unique_ptr<mirova::test::TemporaryDirectory> temporary;
     static fs::path dir;
     static double levelDb;
 };
 
+std::unique_ptr<mirova::test::TemporaryDirectory> EngineLoad::temporary;
 fs::path EngineLoad::dir;
 double EngineLoad::levelDb = 0.0;
 

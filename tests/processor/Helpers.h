@@ -1,5 +1,8 @@
 #pragma once
 
+// What the tests that drive the processor as a host does (the processor, editor and host tests)
+// share besides the data set (tests/support/DataSets.h).
+
 #include "engine/IEngine.h"
 #include "engine/setups/SpeakerSetups.h"
 
@@ -9,29 +12,6 @@
 #include <vector>
 
 namespace quolt::mirova::test {
-
-// A small data set written with the project's own writers into a temporary folder: a room part and
-// direct part for every loudspeaker position of the embedded setups, an HRIR grid and two headphone
-// models, for the given sample rates. Short, noise-like IRs so renderings differ by direction.
-class TestData {
-public:
-    static constexpr const char* modelA = "Model A";
-    static constexpr const char* modelB = "Model B";
-
-    explicit TestData(const std::vector<int>& rates);
-    ~TestData();
-
-    const std::filesystem::path& directory() const { return dir; }
-    std::string pbrirFile(int rate) const;
-
-private:
-    std::filesystem::path dir;
-};
-
-// Writes the HPC file of dir with one flat filter per model name, in the given order, at the given
-// rates. An empty list writes a file without models.
-void writeHpcFile(const std::filesystem::path& dir, const std::vector<std::string>& models,
-                  const std::vector<int>& rates);
 
 // An engine over the data set in dataDir holding what a freshly prepared processor queues to its
 // engine (every channel active, headphone filter on and flat, no ambience, ITD at 100 %, no LFE
