@@ -5,6 +5,7 @@
 #include "services/host/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
 #include "engine/params/ParameterSpecSet.h"
+#include "tests/processor/TreeProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,33 +18,11 @@ using namespace quolt::mirova;
 namespace
 {
 
-class TreeOwner final : public juce::AudioProcessor
-{
-public:
-    TreeOwner()
-        : specSet({"Stereo", "5.1", "7.0", "7.1", "7.0.4", "7.1.2", "7.1.4"}, {"Model B", "Model A"}),
-          state(*this, nullptr, "PARAMETERS", createParameterLayout(specSet, 105002))
-    {
-    }
-    const juce::String getName() const override { return "TreeOwner"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    ParameterSpecSet specSet;
-    juce::AudioProcessorValueTreeState state;
+// The tree of the plug-in's parameter set, with the setups and models the tests name.
+struct TreeOwner {
+    ParameterSpecSet specSet{{"Stereo", "5.1", "7.0", "7.1", "7.0.4", "7.1.2", "7.1.4"}, {"Model B", "Model A"}};
+    test::TreeProcessor processor{specSet};
+    juce::AudioProcessorValueTreeState& state = processor.tree;
 };
 
 // What the host hears of parameter changes and gestures.
@@ -78,8 +57,8 @@ struct IntRecorder final : core::IIntValue::Listener
 class ParameterAdaptersTest : public ::testing::Test
 {
 protected:
-    ParameterAdaptersTest() { owner.addListener(&host); }
-    ~ParameterAdaptersTest() override { owner.removeListener(&host); }
+    ParameterAdaptersTest() { owner.processor.addListener(&host); }
+    ~ParameterAdaptersTest() override { owner.processor.removeListener(&host); }
 
     int indexOf(const char* id) { return owner.state.getParameter(id)->getParameterIndex(); }
 
@@ -91,7 +70,7 @@ protected:
 
 TEST_F(ParameterAdaptersTest, LayoutHasTheHostParametersWithTheVersionHint)
 {
-    const auto& parameters = owner.getParameters();
+    const auto& parameters = owner.processor.getParameters();
     ASSERT_EQ(parameters.size(), 22);
     std::vector<juce::String> ids;
     for (auto* parameter : parameters)

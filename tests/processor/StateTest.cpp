@@ -1,9 +1,9 @@
 #include "services/host/State.h"
 
-#include "plugin/ParameterLayout.h"
 #include "engine/params/ParameterSpecSet.h"
 #include "services/OscReceiver.h"
 #include "services/StateBlock.h"
+#include "tests/processor/TreeProcessor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,32 +15,7 @@ using namespace quolt::mirova;
 
 namespace {
 
-// The smallest processor that owns a parameter tree built from the real parameter set.
-class TreeProcessor final : public juce::AudioProcessor {
-public:
-    explicit TreeProcessor(const IParameterSpecSet& specs)
-        : tree(*this, nullptr, "PARAMETERS", createParameterLayout(specs, 105002))
-    {
-    }
-    const juce::String getName() const override { return "tree"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState tree;
-};
+using test::TreeProcessor;
 
 struct Recorder : core::IState::Listener {
     void stateChanged(const std::string& id, float value) override
