@@ -1,0 +1,175 @@
+#include "core/HeadOrientation.h"
+#include "pexa/px_spatial.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace quolt::mirova::core;
+
+namespace {
+
+using Quaternion = std::array<double, 4>;  // w, x, y, z
+
+Quaternion about(double ax, double ay, double az, double degrees)
+{
+    const double half = degrees * std::numbers::pi / 360.0;
+    return {std::cos(half), ax * std::sin(half), ay * std::sin(half), az * std::sin(half)};
+}
+
+Quaternion hamilton(const Quaternion& a, const Quaternion& b)
+{
+    return {a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3],
+            a[0] * b[1] + a[1] * b[0] + a[2] * b[3] - a[3] * b[2],
+            a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1],
+            a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
+}
+
+// VESKA's pose as a quaternion in VESKA's axes, built independently of the matrices: yaw about up,
+// then pitch and roll about the turned head's own axes. In these (left-handed) axes a positive
+// quaternion angle about up turns the front to the right, about right turns it down and about
+// front lifts the right ear.
+Quaternion veskaPose(double yaw, double pitch, double roll)
+{
+    return hamilton(hamilton(about(0, 1, 0, yaw), about(1, 0, 0, -pitch)), about(0, 0, 1, -roll));
+}
+
+HeadOrientation fromQuaternion(const Quaternion& q, AxisPreset axes = AxisPreset::Veska)
+{
+    const auto orientation = HeadOrientation::fromQuaternion(q[0], q[1], q[2], q[3], axes);
+    EXPECT_TRUE(orientation.has_value());
+    return orientation.value_or(HeadOrientation{});
+}
+
+void expectAngles(const YawPitchRoll& got, double yaw, double pitch, double roll)
+{
+    EXPECT_NEAR(got.yaw, yaw, 1e-9);
+    EXPECT_NEAR(got.pitch, pitch, 1e-9);
+    EXPECT_NEAR(got.roll, roll, 1e-9);
+}
+
+void expectSameMatrix(const HeadOrientation& a, const HeadOrientation& b)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(a.at(r, c), b.at(r, c), 1e-12) << r << "," << c;
+}
+
+} // namespace
+
+TEST(HeadOrientation, QuaternionsInEachPresetsAxesGiveVeskasAngles)
+{
+    const double c45 = std::cos(std::numbers::pi / 4);
+    const struct {
+        const char* what;
+        AxisPreset axes;
+        Quaternion q;
+        double yaw, pitch, roll;
+    } cases[]{
+        {"VESKA: 90 about up turns right", AxisPreset::Veska, {c45, 0, c45, 0}, 90, 0, 0},
+        {"VESKA: 30 about right looks down", AxisPreset::Veska, about(1, 0, 0, 30), 0, -30, 0},
+        {"VESKA: 30 about front lifts the right ear", AxisPreset::Veska, about(0, 0, 1, 30), 0, 0, -30},
+        {"ADM-OSC: 90 about up (z) turns left", AxisPreset::AdmOsc, {c45, 0, 0, c45}, -90, 0, 0},
+        {"ADM-OSC: 30 about right (x) looks up", AxisPreset::AdmOsc, about(1, 0, 0, 30), 0, 30, 0},
+        {"ADM-OSC: 30 about front (y) lowers the right ear", AxisPreset::AdmOsc, about(0, 1, 0, 30), 0, 0, 30},
+        {"ambisonic: 90 about up (z) turns left", AxisPreset::Ambisonic, {c45, 0, 0, c45}, -90, 0, 0},
+        {"ambisonic: 30 about left (y) looks down", AxisPreset::Ambisonic, about(0, 1, 0, 30), 0, -30, 0},
+        {"ambisonic: 30 about front (x) lowers the right ear", AxisPreset::Ambisonic, about(1, 0, 0, 30), 0, 0, 30},
+        {"half turn: 180 about up", AxisPreset::AdmOsc, {0, 0, 0, 1}, 180, 0, 0},
+        {"scaled by 2", AxisPreset::AdmOsc, {2 * c45, 0, 0, 2 * c45}, -90, 0, 0},
+        {"negated (the same rotation)", AxisPreset::AdmOsc, {-c45, 0, 0, -c45}, -90, 0, 0},
+        {"combined pose", AxisPreset::Veska, veskaPose(30, 20, 10), 30, 20, 10},
+        {"combined pose past the half turn", AxisPreset::Veska, veskaPose(-150, -40, 75), -150, -40, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectAngles(fromQuaternion(c.q, c.axes).toYawPitchRoll(), c.yaw, c.pitch, c.roll);
+    }
+}
+
+TEST(HeadOrientation, AnglesRoundTripAndWrap)
+{
+    const struct {
+        YawPitchRoll in;
+        double yaw, pitch, roll;
+    } cases[]{{{0, 0, 0}, 0, 0, 0},      {{30, 20, 10}, 30, 20, 10},    {{-179, 89, -179}, -179, 89, -179},
+              {{190, 0, 0}, -170, 0, 0}, {{-180, 0, 540}, 180, 0, 180}, {{0, 0, -190}, 0, 0, 170}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.yaw);
+        const auto orientation = HeadOrientation::fromYawPitchRoll(c.in);
+        expectAngles(orientation.toYawPitchRoll(), c.yaw, c.pitch, c.roll);
+        // The matrix and the independently built quaternion agree.
+        expectSameMatrix(orientation, fromQuaternion(veskaPose(c.in.yaw, c.in.pitch, c.in.roll)));
+    }
+    for (const auto& [in, out] : {std::pair{180.0, 180.0}, {-180.0, 180.0}, {540.0, 180.0}, {-190.0, 170.0}, {359.5, -0.5}})
+        EXPECT_DOUBLE_EQ(wrapDegrees(in), out) << in;
+}
+
+TEST(HeadOrientation, LookingStraightUpKeepsTheOrientationWithRollZero)
+{
+    const auto up = HeadOrientation::fromYawPitchRoll({40, 90, 25});
+    const auto angles = up.toYawPitchRoll();
+    EXPECT_NEAR(angles.pitch, 90, 1e-6);
+    EXPECT_EQ(angles.roll, 0.0);
+    expectSameMatrix(HeadOrientation::fromYawPitchRoll(angles), up);
+}
+
+TEST(HeadOrientation, TheConjugateIsTheInverse)
+{
+    const Quaternion q = veskaPose(30, 20, 10);
+    const auto pose = fromQuaternion(q);
+    const auto conjugate = fromQuaternion({q[0], -q[1], -q[2], -q[3]});
+    expectSameMatrix(conjugate, HeadOrientation{}.relativeTo(pose));
+    expectAngles(pose.relativeTo(pose).toYawPitchRoll(), 0, 0, 0);
+}
+
+TEST(HeadOrientation, RecentringComposesWithTheReferenceInsteadOfSubtractingAngles)
+{
+    // Recentred on a head resting on its right shoulder, a turn of 30 to the right in the head's
+    // own frame reads as a plain yaw of 30, though no angle of the pose is 30 more than before.
+    const Quaternion reference = veskaPose(10, 0, 90);
+    const auto turned = fromQuaternion(hamilton(reference, veskaPose(30, 0, 0)));
+    expectAngles(turned.relativeTo(fromQuaternion(reference)).toYawPitchRoll(), 30, 0, 0);
+
+    // Recentred while turned right, a further turn and a look up read as they are.
+    const auto ahead = HeadOrientation::fromYawPitchRoll({90, 0, 0});
+    expectAngles(HeadOrientation::fromYawPitchRoll({135, 20, 0}).relativeTo(ahead).toYawPitchRoll(), 45, 20, 0);
+}
+
+TEST(HeadOrientation, ZeroInfiniteAndNanQuaternionsAreRefused)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const Quaternion& q : {Quaternion{0, 0, 0, 0}, Quaternion{nan, 0, 0, 0}, Quaternion{1, inf, 0, 0},
+                                Quaternion{1e-12, 0, 0, 0}, Quaternion{1, 0, nan, 0}})
+        EXPECT_FALSE(HeadOrientation::fromQuaternion(q[0], q[1], q[2], q[3], AxisPreset::AdmOsc).has_value())
+            << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+}
+
+// The renderer turns each loudspeaker's direction by the head's angles; an orientation's matrix
+// must turn it the same way (a room direction in head coordinates is the transpose times it).
+TEST(HeadOrientation, TurnsDirectionsAsTheRendererDoes)
+{
+    for (const YawPitchRoll& pose : {YawPitchRoll{30, 0, 0}, YawPitchRoll{0, 25, 0}, YawPitchRoll{0, 0, 40},
+                                     YawPitchRoll{-120, 35, -20}, YawPitchRoll{170, -60, 100}}) {
+        const auto m = HeadOrientation::fromYawPitchRoll(pose);
+        const px_rotation rotation{static_cast<float>(pose.yaw), static_cast<float>(pose.pitch),
+                                   static_cast<float>(pose.roll)};
+        for (const px_polar_position source : {px_polar_position{-30, 0, 1}, px_polar_position{110, 0, 1},
+                                               px_polar_position{45, 45, 1}}) {
+            const px_cartesian_position room = px_polar_to_cartesian(&source);
+            const double v[3]{room.x, room.y, room.z};
+            px_cartesian_position head{};
+            float* out[3]{&head.x, &head.y, &head.z};
+            for (int c = 0; c < 3; ++c)
+                *out[c] = static_cast<float>(m.at(0, c) * v[0] + m.at(1, c) * v[1] + m.at(2, c) * v[2]);
+            const px_polar_position expected = px_polar_rotate(&source, &rotation);
+            const px_polar_position got = px_cartesian_to_polar(&head);
+            EXPECT_NEAR(got.azimuth, expected.azimuth, 0.1) << pose.yaw << " " << pose.pitch << " " << pose.roll;
+            EXPECT_NEAR(got.elevation, expected.elevation, 0.1) << pose.yaw << " " << pose.pitch << " " << pose.roll;
+        }
+    }
+}
