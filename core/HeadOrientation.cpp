@@ -1,5 +1,7 @@
 #include "core/HeadOrientation.h"
 
+#include "pexa/spatial/Spatial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -45,12 +47,7 @@ Matrix toVeskaAxes(AxisPreset axes)
 
 double wrapDegrees(double degrees)
 {
-    double r = std::fmod(degrees, 360.0);
-    if (r <= -180.0)
-        r += 360.0;
-    else if (r > 180.0)
-        r -= 360.0;
-    return r;
+    return pexa::wrapAngle(degrees);
 }
 
 HeadOrientation HeadOrientation::fromYawPitchRoll(const YawPitchRoll& angles)

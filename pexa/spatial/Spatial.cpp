@@ -6,16 +6,6 @@
 
 namespace quolt::pexa {
 
-float wrapAngle(float degrees)
-{
-    float r = std::fmod(degrees, 360.0f);
-    if (r <= -180.0f)
-        r += 360.0f;
-    else if (r > 180.0f)
-        r -= 360.0f;
-    return r;
-}
-
 talm::Spherical<float> rotatePolar(float azimuth, float elevation, const talm::Ypr<float>& rotation)
 {
     const talm::Ypr<float> wrapped{wrapAngle(rotation.yaw), wrapAngle(rotation.pitch), wrapAngle(rotation.roll)};

@@ -2,14 +2,25 @@
 
 // Stateless spatial helpers; allocation-free and safe from any thread. Angles in degrees.
 
+#include <cmath>
+#include <concepts>
 #include <cstddef>
 
 #include "talm/Coordinates.h"
 
 namespace quolt::pexa {
 
-// Wraps an angle into (-180, 180].
-float wrapAngle(float degrees);
+// Wraps an angle in degrees into (-180, 180].
+template <std::floating_point T>
+T wrapAngle(T degrees)
+{
+    T r = std::fmod(degrees, T(360));
+    if (r <= T(-180))
+        r += T(360);
+    else if (r > T(180))
+        r -= T(360);
+    return r;
+}
 
 // Direction (azimuth, elevation; the distance is taken as 1) as seen from a head turned by
 // yaw, then pitch, then roll. Each angle is wrapped into (-180, 180] first.
