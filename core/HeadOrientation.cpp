@@ -63,6 +63,24 @@ HeadOrientation HeadOrientation::fromYawPitchRoll(const YawPitchRoll& angles)
     return HeadOrientation(multiply(multiply(yaw, pitch), roll));
 }
 
+HeadOrientation HeadOrientation::fromAdmOscAngles(const YawPitchRoll& angles)
+{
+    return fromYawPitchRoll({-angles.yaw, angles.pitch, angles.roll});
+}
+
+HeadOrientation HeadOrientation::fromSceneRotatorAngles(const YawPitchRoll& angles)
+{
+    const double cy = std::cos(angles.yaw * kRadians), sy = std::sin(angles.yaw * kRadians);
+    const double cp = std::cos(angles.pitch * kRadians), sp = std::sin(angles.pitch * kRadians);
+    const double cr = std::cos(angles.roll * kRadians), sr = std::sin(angles.roll * kRadians);
+    const Matrix aboutZ{cy, -sy, 0, sy, cy, 0, 0, 0, 1};
+    const Matrix aboutY{cp, 0, sp, 0, 1, 0, -sp, 0, cp};
+    const Matrix aboutX{1, 0, 0, 0, cr, -sr, 0, sr, cr};
+    const Matrix scene = multiply(aboutX, multiply(aboutY, aboutZ));
+    const Matrix a = toVeskaAxes(AxisPreset::Ambisonic);
+    return HeadOrientation(multiply(multiply(a, transposed(scene)), transposed(a)));
+}
+
 std::optional<HeadOrientation> HeadOrientation::fromQuaternion(double w, double x, double y, double z, AxisPreset axes)
 {
     const double norm = std::sqrt(w * w + x * x + y * y + z * z);
@@ -75,8 +93,9 @@ std::optional<HeadOrientation> HeadOrientation::fromQuaternion(double w, double 
     const Matrix q{1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
                    2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),
                    2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y)};
+    // The quaternion turns the head's frame into the room's; the head's axes are its inverse.
     const Matrix a = toVeskaAxes(axes);
-    return HeadOrientation(multiply(multiply(a, q), transposed(a)));
+    return HeadOrientation(multiply(multiply(a, transposed(q)), transposed(a)));
 }
 
 YawPitchRoll HeadOrientation::toYawPitchRoll() const

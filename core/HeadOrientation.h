@@ -9,9 +9,10 @@
 // ear down, in degrees, applied yaw (about the room's up axis), then pitch (about the head's right
 // axis), then roll (about the head's front axis). The room's axes are x right, y up, z front.
 //
-// An orientation is held as the rotation that takes the head's frame into the room's: the matrix
-// whose columns are the head's right, up and front axes in room coordinates. Trackers that send
-// quaternions send that rotation in their own axes; an axis preset says which. Conversions are pure
+// An orientation is held as the matrix whose columns are the head's right, up and front axes in
+// room coordinates. A tracker's quaternion is Hamilton and rotates the head's frame into the
+// room's, i.e. it is the inverse of that matrix, as ambisonic scene rotators read it (the scene
+// turns against the head); an axis preset says in which axes it is written. Conversions are pure
 // functions, safe from any thread; none allocates.
 namespace quolt::mirova::core {
 
@@ -34,6 +35,14 @@ public:
     HeadOrientation() = default;
 
     static HeadOrientation fromYawPitchRoll(const YawPitchRoll& angles);
+    // EBU ADM-OSC 1.0 listener orientation (/adm/lis/ypr): degrees, yaw + to the left, pitch + up,
+    // roll + tilting to the right, applied in VESKA's order.
+    static HeadOrientation fromAdmOscAngles(const YawPitchRoll& angles);
+    // The scene rotation of an ambisonic scene rotator (IEM SceneRotator's /SceneRotator/ypr in its
+    // default sequence; SPARTA's rotator reads the same): in the ambisonic axes (x front, y left,
+    // z up) the scene is turned by yaw about z, then pitch about y, then roll about x, each about the
+    // fixed axes and positive by the right-hand rule. The head's orientation is its inverse.
+    static HeadOrientation fromSceneRotatorAngles(const YawPitchRoll& angles);
     // A Hamilton quaternion (w, x, y, z) in the preset's axes, of any non-zero length (it is
     // normalised). Empty for a zero, infinite or NaN quaternion.
     static std::optional<HeadOrientation> fromQuaternion(double w, double x, double y, double z, AxisPreset axes);

@@ -28,13 +28,16 @@ Quaternion hamilton(const Quaternion& a, const Quaternion& b)
             a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
 }
 
-// VESKA's pose as a quaternion in VESKA's axes, built independently of the matrices: yaw about up,
-// then pitch and roll about the turned head's own axes. In these (left-handed) axes a positive
-// quaternion angle about up turns the front to the right, about right turns it down and about
-// front lifts the right ear.
+Quaternion conjugate(const Quaternion& q) { return {q[0], -q[1], -q[2], -q[3]}; }
+
+// The quaternion a tracker sends for VESKA's pose, in VESKA's axes, built independently of the
+// matrices: the head turned by yaw about up, then pitch and roll about its own axes, inverted (a
+// tracker's quaternion turns the head's frame into the room's). In these (left-handed) axes a
+// positive quaternion angle about up turns the front to the right, about right turns it down and
+// about front lifts the right ear.
 Quaternion veskaPose(double yaw, double pitch, double roll)
 {
-    return hamilton(hamilton(about(0, 1, 0, yaw), about(1, 0, 0, -pitch)), about(0, 0, 1, -roll));
+    return conjugate(hamilton(hamilton(about(0, 1, 0, yaw), about(1, 0, 0, -pitch)), about(0, 0, 1, -roll)));
 }
 
 HeadOrientation fromQuaternion(const Quaternion& q, AxisPreset axes = AxisPreset::Veska)
@@ -69,18 +72,19 @@ TEST(HeadOrientation, QuaternionsInEachPresetsAxesGiveVeskasAngles)
         Quaternion q;
         double yaw, pitch, roll;
     } cases[]{
-        {"VESKA: 90 about up turns right", AxisPreset::Veska, {c45, 0, c45, 0}, 90, 0, 0},
-        {"VESKA: 30 about right looks down", AxisPreset::Veska, about(1, 0, 0, 30), 0, -30, 0},
-        {"VESKA: 30 about front lifts the right ear", AxisPreset::Veska, about(0, 0, 1, 30), 0, 0, -30},
-        {"ADM-OSC: 90 about up (z) turns left", AxisPreset::AdmOsc, {c45, 0, 0, c45}, -90, 0, 0},
-        {"ADM-OSC: 30 about right (x) looks up", AxisPreset::AdmOsc, about(1, 0, 0, 30), 0, 30, 0},
-        {"ADM-OSC: 30 about front (y) lowers the right ear", AxisPreset::AdmOsc, about(0, 1, 0, 30), 0, 0, 30},
-        {"ambisonic: 90 about up (z) turns left", AxisPreset::Ambisonic, {c45, 0, 0, c45}, -90, 0, 0},
-        {"ambisonic: 30 about left (y) looks down", AxisPreset::Ambisonic, about(0, 1, 0, 30), 0, -30, 0},
-        {"ambisonic: 30 about front (x) lowers the right ear", AxisPreset::Ambisonic, about(1, 0, 0, 30), 0, 0, 30},
+        // The scene (the room) turns against the head: turning it left means the head turned right.
+        {"VESKA: room 90 about up to the right, head to the left", AxisPreset::Veska, {c45, 0, c45, 0}, -90, 0, 0},
+        {"VESKA: room 30 about right, down: head looks up", AxisPreset::Veska, about(1, 0, 0, 30), 0, 30, 0},
+        {"VESKA: room 30 about front, right side up: right ear down", AxisPreset::Veska, about(0, 0, 1, 30), 0, 0, 30},
+        {"ADM-OSC: room 90 about up (z) to the left: head right", AxisPreset::AdmOsc, {c45, 0, 0, c45}, 90, 0, 0},
+        {"ADM-OSC: room 30 about right (x), up: head looks down", AxisPreset::AdmOsc, about(1, 0, 0, 30), 0, -30, 0},
+        {"ADM-OSC: room 30 about front (y), right side down: left ear down", AxisPreset::AdmOsc, about(0, 1, 0, 30), 0, 0, -30},
+        {"ambisonic: room 90 about up (z) to the left: head right", AxisPreset::Ambisonic, {c45, 0, 0, c45}, 90, 0, 0},
+        {"ambisonic: room 30 about left (y), down: head looks up", AxisPreset::Ambisonic, about(0, 1, 0, 30), 0, 30, 0},
+        {"ambisonic: room 30 about front (x), left side up: left ear down", AxisPreset::Ambisonic, about(1, 0, 0, 30), 0, 0, -30},
         {"half turn: 180 about up", AxisPreset::AdmOsc, {0, 0, 0, 1}, 180, 0, 0},
-        {"scaled by 2", AxisPreset::AdmOsc, {2 * c45, 0, 0, 2 * c45}, -90, 0, 0},
-        {"negated (the same rotation)", AxisPreset::AdmOsc, {-c45, 0, 0, -c45}, -90, 0, 0},
+        {"scaled by 2", AxisPreset::AdmOsc, {2 * c45, 0, 0, 2 * c45}, 90, 0, 0},
+        {"negated (the same rotation)", AxisPreset::AdmOsc, {-c45, 0, 0, -c45}, 90, 0, 0},
         {"combined pose", AxisPreset::Veska, veskaPose(30, 20, 10), 30, 20, 10},
         {"combined pose past the half turn", AxisPreset::Veska, veskaPose(-150, -40, 75), -150, -40, 75},
     };
@@ -121,8 +125,7 @@ TEST(HeadOrientation, TheConjugateIsTheInverse)
 {
     const Quaternion q = veskaPose(30, 20, 10);
     const auto pose = fromQuaternion(q);
-    const auto conjugate = fromQuaternion({q[0], -q[1], -q[2], -q[3]});
-    expectSameMatrix(conjugate, HeadOrientation{}.relativeTo(pose));
+    expectSameMatrix(fromQuaternion(conjugate(q)), HeadOrientation{}.relativeTo(pose));
     expectAngles(pose.relativeTo(pose).toYawPitchRoll(), 0, 0, 0);
 }
 
@@ -131,7 +134,7 @@ TEST(HeadOrientation, RecentringComposesWithTheReferenceInsteadOfSubtractingAngl
     // Recentred on a head resting on its right shoulder, a turn of 30 to the right in the head's
     // own frame reads as a plain yaw of 30, though no angle of the pose is 30 more than before.
     const Quaternion reference = veskaPose(10, 0, 90);
-    const auto turned = fromQuaternion(hamilton(reference, veskaPose(30, 0, 0)));
+    const auto turned = fromQuaternion(hamilton(veskaPose(30, 0, 0), reference));
     expectAngles(turned.relativeTo(fromQuaternion(reference)).toYawPitchRoll(), 30, 0, 0);
 
     // Recentred while turned right, a further turn and a look up read as they are.
@@ -172,4 +175,34 @@ TEST(HeadOrientation, TurnsDirectionsAsTheRendererDoes)
             EXPECT_NEAR(got.elevation, expected.elevation, 0.1) << pose.yaw << " " << pose.pitch << " " << pose.roll;
         }
     }
+}
+
+TEST(HeadOrientation, AnglesOfOtherConventionsGiveVeskasAngles)
+{
+    const struct {
+        const char* what;
+        HeadOrientation (*convert)(const YawPitchRoll&);
+        YawPitchRoll sent;
+        double yaw, pitch, roll;
+    } cases[]{
+        {"ADM-OSC yaw + is to the left", HeadOrientation::fromAdmOscAngles, {30, 0, 0}, -30, 0, 0},
+        {"ADM-OSC pitch + is up", HeadOrientation::fromAdmOscAngles, {0, 20, 0}, 0, 20, 0},
+        {"ADM-OSC roll + tilts right", HeadOrientation::fromAdmOscAngles, {0, 0, 10}, 0, 0, 10},
+        {"ADM-OSC combined", HeadOrientation::fromAdmOscAngles, {-120, 35, -20}, 120, 35, -20},
+        {"scene turned left: head turned right", HeadOrientation::fromSceneRotatorAngles, {30, 0, 0}, 30, 0, 0},
+        {"scene turned down: head looked up", HeadOrientation::fromSceneRotatorAngles, {0, 20, 0}, 0, 20, 0},
+        {"scene's left side up: left ear down", HeadOrientation::fromSceneRotatorAngles, {0, 0, 10}, 0, 0, -10},
+        {"scene half turn", HeadOrientation::fromSceneRotatorAngles, {180, 0, 0}, 180, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectAngles(c.convert(c.sent).toYawPitchRoll(), c.yaw, c.pitch, c.roll);
+    }
+
+    // A rotator's angles and its quaternion describe one scene rotation: yaw about z, then pitch
+    // about y, then roll about x, each about the fixed axes.
+    const YawPitchRoll sent{30, 20, 10};
+    const Quaternion scene = hamilton(hamilton(about(1, 0, 0, sent.roll), about(0, 1, 0, sent.pitch)),
+                                      about(0, 0, 1, sent.yaw));
+    expectSameMatrix(HeadOrientation::fromSceneRotatorAngles(sent), fromQuaternion(scene, AxisPreset::Ambisonic));
 }
