@@ -35,8 +35,9 @@ public:
     HeadOrientation() = default;
 
     static HeadOrientation fromYawPitchRoll(const YawPitchRoll& angles);
-    // EBU ADM-OSC 1.0 listener orientation (/adm/lis/ypr): degrees, yaw + to the left, pitch + up,
-    // roll + tilting to the right, applied in VESKA's order.
+    // EBU ADM-OSC 1.0 listener orientation (/adm/lis/ypr; the ADM-OSC project's head-tracking
+    // convention): degrees, Tait-Bryan, yaw about up + to the left, pitch about right + up, roll
+    // about front + tilting to the right, applied in VESKA's order.
     static HeadOrientation fromAdmOscAngles(const YawPitchRoll& angles);
     // The scene rotation of an ambisonic scene rotator (IEM SceneRotator's /SceneRotator/ypr in its
     // default sequence; SPARTA's rotator reads the same): in the ambisonic axes (x front, y left,
