@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace quolt::mirova::offline {
@@ -57,7 +59,33 @@ HeadTrack::HeadTrack(std::vector<HeadTrackPoint> points) : points_(std::move(poi
         throw HeadTrackException("head-track file holds no rotation");
 }
 
-HeadTrack HeadTrack::fromCsvText(const std::string& text, const std::string& sourceName)
+namespace {
+
+// VESKA's angles of a line's values (after the time), or empty for a quaternion of no rotation.
+std::optional<Rotation> rotationOf(const double* v, size_t count, const HeadTrackFormat& format)
+{
+    using core::HeadOrientation;
+    std::optional<HeadOrientation> orientation;
+    if (count == 4) {
+        orientation = HeadOrientation::fromQuaternion(v[0], v[1], v[2], v[3], format.axes);
+    } else {
+        const double scale = format.radians ? 180.0 / std::numbers::pi : 1.0;
+        const core::YawPitchRoll angles{v[0] * scale, v[1] * scale, v[2] * scale};
+        if (format.axes == core::AxisPreset::Veska)
+            return Rotation{static_cast<float>(angles.yaw), static_cast<float>(angles.pitch),
+                            static_cast<float>(angles.roll)};
+        orientation = format.axes == core::AxisPreset::AdmOsc ? HeadOrientation::fromAdmOscAngles(angles)
+                                                              : HeadOrientation::fromSceneRotatorAngles(angles);
+    }
+    if (!orientation)
+        return std::nullopt;
+    const core::YawPitchRoll angles = orientation->toYawPitchRoll();
+    return Rotation{static_cast<float>(angles.yaw), static_cast<float>(angles.pitch), static_cast<float>(angles.roll)};
+}
+
+}  // namespace
+
+HeadTrack HeadTrack::fromCsvText(const std::string& text, const std::string& sourceName, const HeadTrackFormat& format)
 {
     std::vector<HeadTrackPoint> points;
     std::istringstream stream(text);
@@ -76,9 +104,9 @@ HeadTrack HeadTrack::fromCsvText(const std::string& text, const std::string& sou
         while (std::getline(lineStream, field, ','))
             fields.push_back(field);
 
-        double values[4] = {};
-        bool numeric = fields.size() == 4;
-        for (size_t i = 0; numeric && i < 4; ++i)
+        double values[5] = {};
+        bool numeric = fields.size() == 4 || fields.size() == 5;
+        for (size_t i = 0; numeric && i < fields.size(); ++i)
             numeric = parseField(fields[i], values[i]);
 
         const std::string where = sourceName + " line " + std::to_string(lineNumber);
@@ -87,32 +115,36 @@ HeadTrack HeadTrack::fromCsvText(const std::string& text, const std::string& sou
                 headerAllowed = false;  // a header line such as time_s,yaw,pitch,roll
                 continue;
             }
-            throw HeadTrackException(where + ": expected time_s,yaw,pitch,roll, got \"" + content + "\"");
+            throw HeadTrackException(where + ": expected time_s,yaw,pitch,roll or time_s,w,x,y,z, got \"" + content + "\"");
         }
         headerAllowed = false;
         if (values[0] < 0.0)
             throw HeadTrackException(where + ": time must not be negative");
         if (!points.empty() && values[0] < points.back().timeSeconds)
             throw HeadTrackException(where + ": time goes backwards");
-        for (int i = 1; i < 4; ++i)
-            if (values[i] < -180.0 || values[i] > 180.0)
-                throw HeadTrackException(where + ": angles must be from -180 to 180 degrees");
-        points.push_back({values[0], {static_cast<float>(values[1]), static_cast<float>(values[2]),
-                                      static_cast<float>(values[3])}});
+        const double limit = format.radians ? std::numbers::pi : 180.0;
+        for (size_t i = 1; fields.size() == 4 && i < 4; ++i)
+            if (values[i] < -limit || values[i] > limit)
+                throw HeadTrackException(where + (format.radians ? ": angles must be from -pi to pi radians"
+                                                                 : ": angles must be from -180 to 180 degrees"));
+        const std::optional<Rotation> rotation = rotationOf(values + 1, fields.size() - 1, format);
+        if (!rotation)
+            throw HeadTrackException(where + ": a quaternion must not be zero");
+        points.push_back({values[0], *rotation});
     }
     if (points.empty())
         throw HeadTrackException(sourceName + " holds no rotation (lines of time_s,yaw,pitch,roll)");
     return HeadTrack(std::move(points));
 }
 
-HeadTrack HeadTrack::fromCsvFile(const std::string& path)
+HeadTrack HeadTrack::fromCsvFile(const std::string& path, const HeadTrackFormat& format)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw HeadTrackException("cannot read head-track file " + path);
     std::ostringstream content;
     content << file.rdbuf();
-    return fromCsvText(content.str(), path);
+    return fromCsvText(content.str(), path, format);
 }
 
 Rotation HeadTrack::at(double t) const

@@ -1,7 +1,12 @@
 #pragma once
 
-// Head-rotation trajectory: CSV lines "time_s,yaw,pitch,roll" (degrees). A header line,
-// blank lines and lines starting with '#' are skipped. Times must not decrease.
+// Head-rotation trajectory: CSV lines "time_s,yaw,pitch,roll" or, from a tracker's log,
+// "time_s,w,x,y,z" (a quaternion turning the head's frame into the room's). The format says the
+// angles' unit and the axes (or, for angles, the convention) they are written in; by default
+// VESKA's angles in degrees. A header line, blank lines and lines starting with '#' are skipped.
+// Times must not decrease.
+
+#include "core/HeadOrientation.h"
 
 #include <stdexcept>
 #include <string>
@@ -26,13 +31,20 @@ struct HeadTrackPoint {
     Rotation rotation;
 };
 
+struct HeadTrackFormat {
+    // Angles in VESKA's convention, ADM-OSC's or a scene rotator's; quaternions in those axes.
+    core::AxisPreset axes = core::AxisPreset::Veska;
+    bool radians = false;
+};
+
 class HeadTrack {
 public:
     explicit HeadTrack(std::vector<HeadTrackPoint> points);
 
     // Throws HeadTrackException naming the file and line of the first bad line.
-    static HeadTrack fromCsvText(const std::string& text, const std::string& sourceName);
-    static HeadTrack fromCsvFile(const std::string& path);
+    static HeadTrack fromCsvText(const std::string& text, const std::string& sourceName,
+                                 const HeadTrackFormat& format = {});
+    static HeadTrack fromCsvFile(const std::string& path, const HeadTrackFormat& format = {});
 
     // Rotation at time t: linear between points (yaw, pitch and roll each take the shorter
     // way round the circle), held before the first and after the last point. The result

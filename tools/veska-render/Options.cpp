@@ -105,6 +105,19 @@ RenderOptions parseOptions(int argc, const char* const* argv)
              if (v.empty()) throw UsageException(o + " expects a CSV file");
              options.headTrackPath = v;
          }},
+        {"--head-track-axes", [&](auto& o, auto& v) {
+             if (v == "veska") options.headTrackFormat.axes = core::AxisPreset::Veska;
+             else if (v == "adm-osc") options.headTrackFormat.axes = core::AxisPreset::AdmOsc;
+             else if (v == "ambisonic") options.headTrackFormat.axes = core::AxisPreset::Ambisonic;
+             else throw UsageException(o + " must be veska, adm-osc or ambisonic, got \"" + v + "\"");
+             options.headTrackFormatGiven = true;
+         }},
+        {"--head-track-unit", [&](auto& o, auto& v) {
+             if (v == "degrees") options.headTrackFormat.radians = false;
+             else if (v == "radians") options.headTrackFormat.radians = true;
+             else throw UsageException(o + " must be degrees or radians, got \"" + v + "\"");
+             options.headTrackFormatGiven = true;
+         }},
         {"--block", [&](auto& o, auto& v) { options.blockSize = static_cast<unsigned long>(parseIntInRange(o, v, 16, 8192, " samples")); }},
         {"--tail", [&](auto& o, auto& v) { options.tailSeconds = parseInRange(o, v, 0, 60, " s"); }},
         {"--data", [&](auto& o, auto& v) {
@@ -161,6 +174,8 @@ RenderOptions parseOptions(int argc, const char* const* argv)
     const bool fixedRotation = options.yawDeg || options.pitchDeg || options.rollDeg;
     if (fixedRotation && options.headTrackPath)
         throw UsageException("--head-track cannot be combined with --yaw, --pitch or --roll");
+    if (options.headTrackFormatGiven && !options.headTrackPath)
+        throw UsageException("--head-track-axes and --head-track-unit describe a --head-track file");
 
     if (options.listHeadphones) {
         if (!positional.empty())
@@ -199,7 +214,14 @@ Rendering
   --solo LIST, --mute LIST  channels by number (1 = first) or label, e.g. 1,3 or C,LFE
 Head rotation
   --yaw DEG --pitch DEG --roll DEG   fixed head rotation, -180 to 180 degrees
-  --head-track FILE.csv   rotation over time, lines of time_s,yaw,pitch,roll
+  --head-track FILE.csv   rotation over time, lines of time_s,yaw,pitch,roll or, from a
+                          tracker's log, time_s,w,x,y,z (a quaternion turning the head's
+                          frame into the room's)
+  --head-track-axes AXES  veska (angles: yaw + right, pitch + up, roll + right ear down;
+                          quaternions: x right, y up, z front), adm-osc (ADM-OSC listener
+                          angles; x right, y front, z up) or ambisonic (scene-rotator
+                          angles; x front, y left, z up); default veska
+  --head-track-unit UNIT  degrees or radians, for the angles (default degrees)
 Processing
   --block N               host block size, 16 to 8192 samples (default 512)
   --tail SECONDS          length rendered after the input ends

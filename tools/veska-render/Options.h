@@ -3,6 +3,8 @@
 // Command line of veska-render. Parsing validates each value against the range of the
 // parameter it feeds, so a bad value is reported before any file is touched.
 
+#include "tools/veska-render/HeadTrack.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +43,8 @@ struct RenderOptions {
     std::optional<float> pitchDeg;
     std::optional<float> rollDeg;
     std::optional<std::string> headTrackPath;
+    HeadTrackFormat headTrackFormat;        // how the head-track file's values are written
+    bool headTrackFormatGiven = false;
 
     unsigned long blockSize = 512;          // host block size handed to the engine
     std::optional<double> tailSeconds;      // fixed tail; unset: until the output has decayed

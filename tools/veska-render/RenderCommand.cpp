@@ -124,7 +124,7 @@ int render(const RenderOptions& options, const CommandContext& context)
 
     std::optional<HeadTrack> headTrack;
     if (options.headTrackPath)
-        headTrack = HeadTrack::fromCsvFile(*options.headTrackPath);
+        headTrack = HeadTrack::fromCsvFile(*options.headTrackPath, options.headTrackFormat);
 
     const core::Path path = options.dataDir ? core::Path(*options.dataDir) : core::Path();
     requireDataSet(path.getDirectory(), input.sampleRate, options.dataDir.has_value());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <string>
 
 using namespace quolt::mirova::offline;
 
@@ -58,4 +60,35 @@ TEST(HeadTrack, BadFilesNameTheLine)
         }
     }
     EXPECT_THROW(HeadTrack::fromCsvFile("/nonexistent/track.csv"), HeadTrackException);
+}
+
+// A tracker's log replays as the tracker meant it: quaternions in its axes, angles in its unit and
+// convention, all read as VESKA's angles.
+TEST(HeadTrack, ReadsQuaternionsAndOtherConventions)
+{
+    const double s15 = std::sin(std::numbers::pi / 12), c15 = std::cos(std::numbers::pi / 12);
+    const std::string turnedRight = "0," + std::to_string(c15) + ",0,0," + std::to_string(s15) + "\n";
+    const struct {
+        std::string text;
+        HeadTrackFormat format;
+        Rotation expected;
+    } cases[] = {
+        // The room turned 30 to the left about up: the head turned 30 to the right.
+        {turnedRight, {quolt::mirova::core::AxisPreset::Ambisonic, false}, {30, 0, 0}},
+        {turnedRight, {quolt::mirova::core::AxisPreset::AdmOsc, false}, {30, 0, 0}},
+        {"0,0.5235987756,0,0\n", {quolt::mirova::core::AxisPreset::Veska, true}, {30, 0, 0}},
+        {"0,30,20,10\n", {quolt::mirova::core::AxisPreset::AdmOsc, false}, {-30, 20, 10}},
+        {"0,0,0,10\n", {quolt::mirova::core::AxisPreset::Ambisonic, false}, {0, 0, -10}},
+    };
+    for (const auto& c : cases) {
+        const Rotation r = HeadTrack::fromCsvText(c.text, "t.csv", c.format).at(0.0);
+        EXPECT_NEAR(r.yaw, c.expected.yaw, 1e-4) << c.text;
+        EXPECT_NEAR(r.pitch, c.expected.pitch, 1e-4) << c.text;
+        EXPECT_NEAR(r.roll, c.expected.roll, 1e-4) << c.text;
+    }
+
+    HeadTrackFormat radians{quolt::mirova::core::AxisPreset::Veska, true};
+    EXPECT_THROW(HeadTrack::fromCsvText("0,4,0,0\n", "t.csv", radians), HeadTrackException);
+    EXPECT_THROW(HeadTrack::fromCsvText("0,0,0,0,0\n", "t.csv"), HeadTrackException);
+    EXPECT_THROW(HeadTrack::fromCsvText("0,1,0,0,nan\n", "t.csv"), HeadTrackException);
 }

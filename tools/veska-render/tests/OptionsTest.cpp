@@ -61,6 +61,15 @@ TEST(RenderOptions, EveryOptionIsRead)
     EXPECT_EQ(o.inputPath, "in.flac");
 }
 
+TEST(RenderOptions, TheHeadTrackFormatIsRead)
+{
+    const RenderOptions o = parse({"a", "b", "--head-track", "t.csv", "--head-track-axes", "adm-osc",
+                                   "--head-track-unit", "radians"});
+    EXPECT_EQ(o.headTrackFormat.axes, quolt::mirova::core::AxisPreset::AdmOsc);
+    EXPECT_TRUE(o.headTrackFormat.radians);
+    EXPECT_EQ(parse({"a", "b", "--head-track", "t.csv"}).headTrackFormat.axes, quolt::mirova::core::AxisPreset::Veska);
+}
+
 TEST(RenderOptions, BadCommandLinesAreRejectedWithTheReason)
 {
     const struct {
@@ -82,6 +91,9 @@ TEST(RenderOptions, BadCommandLinesAreRejectedWithTheReason)
         {{"a", "b", "--block", "8"}, "--block must be from 16"},
         {{"a", "b", "--solo", "1,,2"}, "separated by commas"},
         {{"a", "b", "--yaw", "10", "--head-track", "t.csv"}, "cannot be combined"},
+        {{"a", "b", "--head-track", "t.csv", "--head-track-axes", "sofa"}, "veska, adm-osc or ambisonic"},
+        {{"a", "b", "--head-track", "t.csv", "--head-track-unit", "grad"}, "degrees or radians"},
+        {{"a", "b", "--head-track-unit", "radians"}, "describe a --head-track file"},
         {{"a", "b", "--bogus"}, "unknown option --bogus"},
         {{"a", "b", "--force=yes"}, "takes no value"},
         {{"a", "b", "--setup"}, "--setup expects a value"},
