@@ -29,6 +29,24 @@ Matrix transposed(const Matrix& a)
     return {a[0], a[3], a[6], a[1], a[4], a[7], a[2], a[5], a[8]};
 }
 
+enum Axis { X, Y, Z };
+
+// The rotation by an angle about a coordinate axis, counter-clockwise seen from the axis's tip (the
+// right-hand rule in right-handed axes).
+Matrix about(Axis axis, double degrees)
+{
+    const double c = std::cos(degrees * kRadians), s = std::sin(degrees * kRadians);
+    switch (axis) {
+    case X:
+        return {1, 0, 0, 0, c, -s, 0, s, c};
+    case Y:
+        return {c, 0, s, 0, 1, 0, -s, 0, c};
+    case Z:
+    default:
+        return {c, -s, 0, s, c, 0, 0, 0, 1};
+    }
+}
+
 // Room axes of VESKA from a preset's axes: VESKA coordinates = A * preset coordinates.
 Matrix toVeskaAxes(AxisPreset axes)
 {
@@ -52,15 +70,9 @@ double wrapDegrees(double degrees)
 
 HeadOrientation HeadOrientation::fromYawPitchRoll(const YawPitchRoll& angles)
 {
-    const double cy = std::cos(angles.yaw * kRadians), sy = std::sin(angles.yaw * kRadians);
-    const double cp = std::cos(angles.pitch * kRadians), sp = std::sin(angles.pitch * kRadians);
-    const double cr = std::cos(angles.roll * kRadians), sr = std::sin(angles.roll * kRadians);
-    // Yaw about up (front turns to the right), pitch about the head's right (front turns up),
-    // roll about the head's front (the right ear goes down).
-    const Matrix yaw{cy, 0, sy, 0, 1, 0, -sy, 0, cy};
-    const Matrix pitch{1, 0, 0, 0, cp, sp, 0, -sp, cp};
-    const Matrix roll{cr, sr, 0, -sr, cr, 0, 0, 0, 1};
-    return HeadOrientation(multiply(multiply(yaw, pitch), roll));
+    // In VESKA's (left-handed) axes: yaw about up turns the front to the right, pitch about the
+    // head's right turns it up, roll about the head's front lowers the right ear.
+    return HeadOrientation(multiply(multiply(about(Y, angles.yaw), about(X, -angles.pitch)), about(Z, -angles.roll)));
 }
 
 HeadOrientation HeadOrientation::fromAdmOscAngles(const YawPitchRoll& angles)
@@ -70,13 +82,7 @@ HeadOrientation HeadOrientation::fromAdmOscAngles(const YawPitchRoll& angles)
 
 HeadOrientation HeadOrientation::fromSceneRotatorAngles(const YawPitchRoll& angles)
 {
-    const double cy = std::cos(angles.yaw * kRadians), sy = std::sin(angles.yaw * kRadians);
-    const double cp = std::cos(angles.pitch * kRadians), sp = std::sin(angles.pitch * kRadians);
-    const double cr = std::cos(angles.roll * kRadians), sr = std::sin(angles.roll * kRadians);
-    const Matrix aboutZ{cy, -sy, 0, sy, cy, 0, 0, 0, 1};
-    const Matrix aboutY{cp, 0, sp, 0, 1, 0, -sp, 0, cp};
-    const Matrix aboutX{1, 0, 0, 0, cr, -sr, 0, sr, cr};
-    const Matrix scene = multiply(aboutX, multiply(aboutY, aboutZ));
+    const Matrix scene = multiply(about(X, angles.roll), multiply(about(Y, angles.pitch), about(Z, angles.yaw)));
     const Matrix a = toVeskaAxes(AxisPreset::Ambisonic);
     return HeadOrientation(multiply(multiply(a, transposed(scene)), transposed(a)));
 }

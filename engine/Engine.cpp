@@ -17,7 +17,6 @@
 #include <cstring>
 #include <stdexcept>
 
-
 namespace quolt::mirova::engine {
 
 namespace {
@@ -43,7 +42,6 @@ unsigned long internalBlockSize(unsigned long hostBlockSize)
         return hostBlockSize;
     return std::bit_ceil(hostBlockSize + 1);
 }
-
 
 }  // namespace
 

@@ -1,9 +1,8 @@
 #include "tools/veska-data/src/DataSet.h"
-#include "talm/Math.h"
 
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
-
+#include "talm/Math.h"
 #include "tools/veska-data/src/HeadGuide.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/HrirBuilder.h"

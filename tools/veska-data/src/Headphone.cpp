@@ -1,6 +1,6 @@
 #include "tools/veska-data/src/Headphone.h"
-#include "talm/Math.h"
 
+#include "talm/Math.h"
 #include "tools/veska-data/src/Resample.h"
 #include "tools/veska-data/src/Spectrum.h"
 

@@ -1,10 +1,10 @@
 #include "tools/veska-data/src/Level.h"
-#include "talm/Math.h"
 
 #include "engine/render/DownMix.h"
 #include "engine/setups/SpeakerSetupTexts.h"
 #include "engine/setups/SpeakerSetups.h"
 #include "pexa/loudness/Loudness.h"
+#include "talm/Math.h"
 #include "tools/veska-data/src/Spectrum.h"
 #include "vellserial/px_hrir.h"
 #include "vellserial/px_pbrir.h"
