@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 #include "services/tests/MessageLoop.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
 #include "tests/processor/Helpers.h"
@@ -23,10 +24,7 @@ float plain(Processor& processor, const char* id)
     return parameter->convertFrom0to1(parameter->getValue());
 }
 
-struct EditorFixture : testing::Test {
-    EditorFixture() { processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f); }
-    Processor processor;
-};
+using EditorFixture = test::EditorFixture;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 #include "services/tests/MessageLoop.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/editor/WidgetLookup.h"
 #include "plugin/Processor.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -43,10 +44,7 @@ void click(juce::Button& button)
     test::dispatchMessages();
 }
 
-struct OverlayFixture : testing::Test {
-    OverlayFixture() { processor.getPersistentPropertySet().getScaleFactorValue().set(1.0f); }
-    Processor processor;
-};
+using OverlayFixture = test::EditorFixture;
 
 } // namespace
 
