@@ -124,13 +124,6 @@ std::unique_ptr<ISynchronizer> FactoryBase::createHeadTrackingParameterSynchroni
     return std::make_unique<HeadTrackingParameterSynchronizer>(yaw, headRotation, connectionState);
 }
 
-std::unique_ptr<ISynchronizer> FactoryBase::createHeadTrackingOscSynchronizer(IOscReceiver& receiver,
-                                                                              IYprValue& headRotation,
-                                                                              IIntValue& connectionState) const
-{
-    return std::make_unique<HeadTrackingOscSynchronizer>(receiver, headRotation, connectionState, *this);
-}
-
 std::unique_ptr<ISynchronizer> FactoryBase::createHeadTrackingParameterResetSynchronizer(
     IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const
 {
@@ -138,18 +131,17 @@ std::unique_ptr<ISynchronizer> FactoryBase::createHeadTrackingParameterResetSync
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
-                                                                         IIntValue& connectionState,
                                                                          IOscReceiver& receiver) const
 {
-    return makeRelayedPresenter<HeadTrackingPortPresenter>(*messageThreadRelay, std::move(field), connectionState,
-                                                           receiver);
+    return std::make_unique<HeadTrackingPortPresenter>(std::move(field), receiver);
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingConnectionStatePresenter(
-    std::unique_ptr<ITernaryLight> light, IIntValue& connectionState) const
+    std::unique_ptr<ITernaryLight> light, IIntValue& connectionState, IPinger& pinger,
+    std::function<std::string()> status) const
 {
     return makeRelayedPresenter<HeadTrackingConnectionStatePresenter>(*messageThreadRelay, std::move(light),
-                                                                      connectionState);
+                                                                      connectionState, pinger, std::move(status));
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createHeadTrackingKnobVisibilityPresenter(

@@ -9,12 +9,10 @@ namespace quolt::mirova::core {
 
 namespace HT = Constants::HeadTracking;
 
-HeadTrackingPortPresenter::HeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field_, IIntValue& connectionState_,
-                                                     IOscReceiver& receiver_)
-    : field(std::move(field_)), connectionState(connectionState_), receiver(receiver_)
+HeadTrackingPortPresenter::HeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field_, IOscReceiver& receiver_)
+    : field(std::move(field_)), receiver(receiver_)
 {
     field->setText(std::to_string(receiver.getPort()));
-    connect();
     field->addListener(this);
 }
 
@@ -51,38 +49,47 @@ void HeadTrackingPortPresenter::textFinalized(const std::string& text)
         return;
     }
     receiver.setPort(*port);
-    connect();
-}
-
-void HeadTrackingPortPresenter::connect()
-{
-    connectionState.set(receiver.connect() ? portAvailable : portBlocked);
+    receiver.connect();
 }
 
 HeadTrackingConnectionStatePresenter::HeadTrackingConnectionStatePresenter(std::unique_ptr<ITernaryLight> light_,
-                                                                           IIntValue& connectionState_)
-    : light(std::move(light_)), connectionState(connectionState_)
+                                                                           IIntValue& connectionState_,
+                                                                           IPinger& pinger_,
+                                                                           std::function<std::string()> status_)
+    : light(std::move(light_)), connectionState(connectionState_), pinger(pinger_), status(std::move(status_))
 {
     connectionState.addListener(this);
     valueChanged(connectionState.get());
+    pinger.addListener(this);
 }
 
 HeadTrackingConnectionStatePresenter::~HeadTrackingConnectionStatePresenter()
 {
+    pinger.removeListener(this);
     connectionState.removeListener(this);
 }
 
 void HeadTrackingConnectionStatePresenter::valueChanged(int state)
 {
-    const char* helpText = nullptr;
     switch (state) {
-    case portAvailable: helpText = "port available"; break;
-    case messageReceived: helpText = "valid message received"; break;
-    case portBlocked: helpText = "port blocked"; break;
+    case portAvailable: stateText = "port available"; break;
+    case messageReceived: stateText = "valid message received"; break;
+    case portBlocked: stateText = "port blocked"; break;
     default: throw std::runtime_error("invalid connection state");
     }
     light->setState(static_cast<unsigned long>(state));
-    light->setHelpText(helpText);
+    pinged();
+}
+
+void HeadTrackingConnectionStatePresenter::pinged()
+{
+    std::string text = stateText;
+    if (status)
+        text.append("\n").append(status());
+    if (text != helpText) {
+        helpText = std::move(text);
+        light->setHelpText(helpText);
+    }
 }
 
 HeadTrackingKnobVisibilityPresenter::HeadTrackingKnobVisibilityPresenter(std::unique_ptr<IShowable> manualKnob_,

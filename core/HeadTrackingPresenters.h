@@ -5,17 +5,18 @@
 #include "core/IValues.h"
 #include "core/IWidgets.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace quolt::mirova::core {
 
-// The port text field. Binds the receiver's port when made, and again when the user commits a
-// different port; the connection state tells whether binding worked.
+// The port text field. Shows the port the plug-in has bound; binds again when the user commits a
+// different port (the head tracker's connection state tells whether binding worked).
 class HeadTrackingPortPresenter final : public IPresenter, public ITextEditor::Listener {
 public:
-    HeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field, IIntValue& connectionState, IOscReceiver& receiver);
+    HeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field, IOscReceiver& receiver);
     ~HeadTrackingPortPresenter() override;
 
     void textChanged(const std::string&) override {}
@@ -26,25 +27,32 @@ public:
     static std::optional<unsigned long> parsePort(const std::string& text);
 
 private:
-    void connect();
-
     std::unique_ptr<ITextEditor> field;
-    IIntValue& connectionState;
     IOscReceiver& receiver;
 };
 
-// The status light: grey, green or red with a help text per connection state.
-class HeadTrackingConnectionStatePresenter final : public IPresenter, public IIntValue::Listener {
+// The status light: grey, green or red per connection state. Its help text names the state and
+// then the head tracker's status (what is bound or blocked, the input heard, its rate, the time
+// since its last message), refreshed on every ping.
+class HeadTrackingConnectionStatePresenter final : public IPresenter,
+                                                   public IIntValue::Listener,
+                                                   public IPinger::Listener {
 public:
-    HeadTrackingConnectionStatePresenter(std::unique_ptr<ITernaryLight> light, IIntValue& connectionState);
+    HeadTrackingConnectionStatePresenter(std::unique_ptr<ITernaryLight> light, IIntValue& connectionState,
+                                         IPinger& pinger, std::function<std::string()> status);
     ~HeadTrackingConnectionStatePresenter() override;
 
     // Throws std::runtime_error "invalid connection state" for a state outside 0 to 2.
     void valueChanged(int state) override;
+    void pinged() override;
 
 private:
     std::unique_ptr<ITernaryLight> light;
     IIntValue& connectionState;
+    IPinger& pinger;
+    std::function<std::string()> status;
+    const char* stateText = "";
+    std::string helpText;
 };
 
 // The manual yaw knob while no tracker is sending, the tracked-yaw knob while one is.

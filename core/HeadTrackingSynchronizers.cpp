@@ -1,8 +1,5 @@
 #include "core/HeadTrackingSynchronizers.h"
 
-#include "core/IFactory.h"
-
-#include <chrono>
 
 namespace quolt::mirova::core {
 
@@ -21,29 +18,6 @@ void HeadTrackingParameterSynchronizer::valueChanged(int newYaw)
         return;
     }
     headRotation.set(static_cast<float>(newYaw), 0.0f, 0.0f);
-}
-
-HeadTrackingOscSynchronizer::HeadTrackingOscSynchronizer(IOscReceiver& receiver_, IYprValue& headRotation_,
-                                                         IIntValue& connectionState_, const IFactory& factory)
-    : receiver(receiver_), headRotation(headRotation_), connectionState(connectionState_)
-{
-    timeout = factory.createDelayedAction([this] { connectionState.set(portAvailable); },
-                                          std::chrono::milliseconds(timeoutMs));
-    receiver.addListener(this);
-}
-
-HeadTrackingOscSynchronizer::~HeadTrackingOscSynchronizer()
-{
-    receiver.removeListener(this);
-    timeout->cancel();
-}
-
-void HeadTrackingOscSynchronizer::headRotationChanged(float yaw, float pitch, float roll)
-{
-    timeout->cancel();
-    connectionState.set(messageReceived);
-    headRotation.set(yaw, pitch, roll);
-    timeout->run();
 }
 
 HeadTrackingParameterResetSynchronizer::HeadTrackingParameterResetSynchronizer(IIntParameter& yaw_,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/IOscReceiver.h"
 #include "core/IServices.h"
 #include "core/IValues.h"
 
@@ -10,11 +9,11 @@ namespace quolt::mirova::core {
 
 class IFactory;
 
-// Connection state of head tracking.
+// Connection state of head tracking (kept by HeadTracker).
 enum ConnectionState : int {
-    portAvailable = 0,   // bound, no valid message within the time-out
-    messageReceived = 1, // a valid rotation arrived within the time-out
-    portBlocked = 2,     // binding the port failed
+    portAvailable = 0,   // inputs ready, no tracker heard within the time-out
+    messageReceived = 1, // tracking: a valid orientation arrived within the time-out, or an idle tracker
+    portBlocked = 2,     // an input that is on cannot bind its port or open its device
 };
 
 // The manual yaw drives the rotation while no tracker is sending.
@@ -29,25 +28,6 @@ private:
     IIntParameter& yaw;
     IYprValue& headRotation;
     IIntValue& connectionState;
-};
-
-// Tracked rotations drive the rotation and hold the connection state at "message received" until
-// 5 s pass without a valid message.
-class HeadTrackingOscSynchronizer final : public ISynchronizer, public IOscReceiver::Listener {
-public:
-    static constexpr int timeoutMs = 5000;
-
-    HeadTrackingOscSynchronizer(IOscReceiver& receiver, IYprValue& headRotation, IIntValue& connectionState,
-                                const IFactory& factory);
-    ~HeadTrackingOscSynchronizer() override;
-
-    void headRotationChanged(float yaw, float pitch, float roll) override;
-
-private:
-    IOscReceiver& receiver;
-    IYprValue& headRotation;
-    IIntValue& connectionState;
-    std::unique_ptr<IDelayedAction> timeout;
 };
 
 // When tracking stops, the rotation returns to the manual yaw.

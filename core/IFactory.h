@@ -97,9 +97,6 @@ public:
         IIntValue& inputChannelCount, std::atomic<bool>& speakerSetupValid) const = 0;
     virtual std::unique_ptr<ISynchronizer> createHeadTrackingParameterSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const = 0;
-    virtual std::unique_ptr<ISynchronizer> createHeadTrackingOscSynchronizer(IOscReceiver& receiver,
-                                                                             IYprValue& headRotation,
-                                                                             IIntValue& connectionState) const = 0;
     virtual std::unique_ptr<ISynchronizer> createHeadTrackingParameterResetSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const = 0;
     // Opens documents in the system's default application.
@@ -109,10 +106,10 @@ public:
     // owns the widget adapters it is given and references the values and services, which must
     // outlive it. Values of the presenters reach them through the message-thread relay.
     virtual std::unique_ptr<IPresenter> createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
-                                                                        IIntValue& connectionState,
                                                                         IOscReceiver& receiver) const = 0;
     virtual std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(
-        std::unique_ptr<ITernaryLight> light, IIntValue& connectionState) const = 0;
+        std::unique_ptr<ITernaryLight> light, IIntValue& connectionState, IPinger& pinger,
+        std::function<std::string()> status) const = 0;
     virtual std::unique_ptr<IPresenter> createHeadTrackingKnobVisibilityPresenter(
         std::unique_ptr<IShowable> manualKnob, std::unique_ptr<IShowable> trackedKnob,
         IIntValue& connectionState) const = 0;
@@ -260,15 +257,13 @@ public:
         IIntValue& inputChannelCount, std::atomic<bool>& speakerSetupValid) const override;
     std::unique_ptr<ISynchronizer> createHeadTrackingParameterSynchronizer(IIntParameter& yaw, IYprValue& headRotation,
                                                                            IIntValue& connectionState) const override;
-    std::unique_ptr<ISynchronizer> createHeadTrackingOscSynchronizer(IOscReceiver& receiver, IYprValue& headRotation,
-                                                                     IIntValue& connectionState) const override;
     std::unique_ptr<ISynchronizer> createHeadTrackingParameterResetSynchronizer(
         IIntParameter& yaw, IYprValue& headRotation, IIntValue& connectionState) const override;
     std::unique_ptr<IPresenter> createHeadTrackingPortPresenter(std::unique_ptr<ITextEditor> field,
-                                                                IIntValue& connectionState,
                                                                 IOscReceiver& receiver) const override;
-    std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(std::unique_ptr<ITernaryLight> light,
-                                                                           IIntValue& connectionState) const override;
+    std::unique_ptr<IPresenter> createHeadTrackingConnectionStatePresenter(
+        std::unique_ptr<ITernaryLight> light, IIntValue& connectionState, IPinger& pinger,
+        std::function<std::string()> status) const override;
     std::unique_ptr<IPresenter> createHeadTrackingKnobVisibilityPresenter(std::unique_ptr<IShowable> manualKnob,
                                                                           std::unique_ptr<IShowable> trackedKnob,
                                                                           IIntValue& connectionState) const override;

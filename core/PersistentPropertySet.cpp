@@ -26,6 +26,7 @@ PersistentPropertySet::PersistentPropertySet(const IFactory& factory)
     intertragusDistance->addListener(this);
     unitChoice->addListener(this);
     latency->addListener(this);
+    trackerSettings->addListener(this);
 }
 
 PersistentPropertySet::~PersistentPropertySet()
@@ -39,6 +40,15 @@ PersistentPropertySet::~PersistentPropertySet()
     intertragusDistance->removeListener(this);
     unitChoice->removeListener(this);
     latency->removeListener(this);
+    trackerSettings->removeListener(this);
+}
+
+void TrackerSettingsValue::set(const TrackerSettings& newSettings)
+{
+    if (newSettings == settings)
+        return;
+    settings = newSettings;
+    listeners.call([this](Listener& l) { l.valueChanged(settings); });
 }
 
 void PersistentPropertySet::addListener(IPersistentPropertySet::Listener* listener)

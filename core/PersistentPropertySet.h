@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/HeadTracker.h"
 #include "core/IServices.h"
+#include "core/ListenerList.h"
 #include "core/IValues.h"
 #include "engine/Latency.h"
 
@@ -10,6 +12,25 @@
 namespace quolt::mirova::core {
 
 class IFactory;
+
+// The head tracker's options as one value: notifies when a set changes any of them.
+class TrackerSettingsValue {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void valueChanged(const TrackerSettings& settings) = 0;
+    };
+
+    const TrackerSettings& get() const { return settings; }
+    void set(const TrackerSettings& newSettings);
+    void addListener(Listener* listener) { listeners.add(listener); }
+    void removeListener(Listener* listener) { listeners.remove(listener); }
+
+private:
+    TrackerSettings settings;
+    ListenerList<Listener> listeners;
+};
 
 // The per-user settings, shared by all instances through the preferences file.
 class IPersistentPropertySet {
@@ -32,6 +53,7 @@ public:
     // The largest internal block in samples ("Latency"), one of engine::latencyChoices; read when
     // the host prepares the plug-in.
     virtual IIntValue& getLatencyValue() const = 0;
+    virtual TrackerSettingsValue& getTrackerSettingsValue() const = 0;
     virtual void addListener(Listener* listener) = 0;
     virtual void removeListener(Listener* listener) = 0;
 };
@@ -46,8 +68,9 @@ public:
     virtual void save(const IPersistentPropertySet& set) const = 0;
 };
 
-// Any change of any of the nine values tells every listener once.
+// Any change of any of the values tells every listener once.
 class PersistentPropertySet final : public IPersistentPropertySet,
+                                    private TrackerSettingsValue::Listener,
                                     private IFloatValue::Listener,
                                     private IBoolValue::Listener,
                                     private IIntValue::Listener,
@@ -74,6 +97,7 @@ public:
     IFloatValue& getIntertragusDistanceValue() const override { return *intertragusDistance; }
     IChoiceValue<Unit>& getUnitChoiceValue() const override { return *unitChoice; }
     IIntValue& getLatencyValue() const override { return *latency; }
+    TrackerSettingsValue& getTrackerSettingsValue() const override { return *trackerSettings; }
     void addListener(IPersistentPropertySet::Listener* listener) override;
     void removeListener(IPersistentPropertySet::Listener* listener) override;
 
@@ -82,6 +106,7 @@ private:
     void valueChanged(bool) override { notify(); }
     void valueChanged(int) override { notify(); }
     void valueChanged(Unit) override { notify(); }
+    void valueChanged(const TrackerSettings&) override { notify(); }
     void notify();
 
     std::unique_ptr<IFloatValue> scaleFactor;
@@ -93,6 +118,7 @@ private:
     std::unique_ptr<IFloatValue> intertragusDistance;
     std::unique_ptr<IChoiceValue<Unit>> unitChoice;
     std::unique_ptr<IIntValue> latency;
+    std::unique_ptr<TrackerSettingsValue> trackerSettings = std::make_unique<TrackerSettingsValue>();
     std::vector<IPersistentPropertySet::Listener*> listeners;
 };
 

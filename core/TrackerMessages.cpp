@@ -37,7 +37,41 @@ HeadOrientation fromAngles(const YawPitchRoll& angles, AxisPreset axes)
     }
 }
 
+template <typename T, std::size_t N>
+std::optional<T> named(const std::pair<T, std::string_view> (&names)[N], std::string_view name)
+{
+    for (const auto& [value, text] : names)
+        if (text == name)
+            return value;
+    return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+std::string_view nameIn(const std::pair<T, std::string_view> (&names)[N], T value)
+{
+    for (const auto& [v, text] : names)
+        if (v == value)
+            return text;
+    return {};
+}
+
+using Layout = CustomTrackerAddress::Layout;
+using Unit = CustomTrackerAddress::Unit;
+
+constexpr std::pair<AxisPreset, std::string_view> axisNames[] = {
+    {AxisPreset::Veska, "veska"}, {AxisPreset::AdmOsc, "adm-osc"}, {AxisPreset::Ambisonic, "ambisonic"}};
+constexpr std::pair<Layout, std::string_view> layoutNames[] = {
+    {Layout::Ypr, "ypr"}, {Layout::Pry, "pry"}, {Layout::Rpy, "rpy"}, {Layout::Wxyz, "wxyz"}, {Layout::Xyzw, "xyzw"}};
+constexpr std::pair<Unit, std::string_view> unitNames[] = {{Unit::Degrees, "degrees"}, {Unit::Radians, "radians"}};
+
 } // namespace
+
+std::string_view nameOf(AxisPreset axes) { return nameIn(axisNames, axes); }
+std::string_view nameOf(Layout layout) { return nameIn(layoutNames, layout); }
+std::string_view nameOf(Unit unit) { return nameIn(unitNames, unit); }
+std::optional<AxisPreset> axisPresetNamed(std::string_view name) { return named(axisNames, name); }
+std::optional<Layout> layoutNamed(std::string_view name) { return named(layoutNames, name); }
+std::optional<Unit> unitNamed(std::string_view name) { return named(unitNames, name); }
 
 std::optional<Decoded> TrackerMessages::decode(std::string_view address, std::span<const double> a)
 {

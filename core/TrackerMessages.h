@@ -31,7 +31,18 @@ struct CustomTrackerAddress {
     Unit unit = Unit::Degrees;
     // For angles: VESKA's convention, ADM-OSC's, or a scene rotator's (ambisonic).
     AxisPreset axes = AxisPreset::Veska;
+
+    bool operator==(const CustomTrackerAddress&) const = default;
 };
+
+// The names the preferences file and veska-render's options use: "veska", "adm-osc",
+// "ambisonic"; "ypr", "pry", "rpy", "wxyz", "xyzw"; "degrees", "radians". Empty for other names.
+std::string_view nameOf(AxisPreset axes);
+std::string_view nameOf(CustomTrackerAddress::Layout layout);
+std::string_view nameOf(CustomTrackerAddress::Unit unit);
+std::optional<AxisPreset> axisPresetNamed(std::string_view name);
+std::optional<CustomTrackerAddress::Layout> layoutNamed(std::string_view name);
+std::optional<CustomTrackerAddress::Unit> unitNamed(std::string_view name);
 
 class TrackerMessages {
 public:

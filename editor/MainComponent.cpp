@@ -252,10 +252,11 @@ void MainComponent::buildHeadTracking()
     auto& portField = findAs<juce::TextEditor>("headtrackingPortTextField");
     portField.setInputRestrictions(core::Constants::HeadTracking::maximumPortLength,
                                    core::Constants::HeadTracking::allowedCharacters);
-    presenters.push_back(factory.createHeadTrackingPortPresenter(std::make_unique<TextEditor>(portField),
-                                                                connectionState, tracking.getOscReceiver()));
+    presenters.push_back(
+        factory.createHeadTrackingPortPresenter(std::make_unique<TextEditor>(portField), tracking.getOscReceiver()));
     presenters.push_back(factory.createHeadTrackingConnectionStatePresenter(
-        std::make_unique<TernaryLight>(findAs<vellUI::TernaryLight>("oscStatusTernaryLight")), connectionState));
+        std::make_unique<TernaryLight>(findAs<vellUI::TernaryLight>("oscStatusTernaryLight")), connectionState,
+        pinger.first(), [&inputs = tracking.getInputs()] { return inputs.describe(); }));
 
     auto& manualKnob = findAs<juce::Slider>("manualHeadtrackingKnob");
     auto& trackedKnob = findAs<juce::Slider>("oscHeadtrackingKnob");

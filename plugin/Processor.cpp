@@ -6,7 +6,6 @@
 #include "plugin/HostSetupText.h"
 #include "services/host/ParameterAdapters.h"
 #include "plugin/ParameterLayout.h"
-#include "services/OscReceiver.h"
 #include "services/PreferenceHandler.h"
 #include "services/host/State.h"
 
@@ -53,7 +52,8 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
       hpcModelNames(hpcModels),
       preferences(factory),
       preferenceSynchronizer(std::make_unique<core::PreferenceSynchronizer>(preferences, PreferenceHandler::getInstance())),
-      headTracking(std::make_unique<IntParameter>(state, params::yaw), std::make_unique<OscReceiver>()),
+      headTracking(std::make_unique<IntParameter>(state, params::yaw), makeSystemMidiTrackerDevice(),
+                   preferences.getTrackerSettingsValue()),
       engineManager(std::make_unique<State>(state, specSet), specSet, speakerSetups, headTracking.getHeadRotationValue(),
                     preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory)
 {
@@ -67,8 +67,6 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
         std::make_unique<ChoiceParameter>(state, params::setup), speakerSetups, inputChannelCount, speakerSetupValid));
     synchronizers.push_back(factory.createHeadTrackingParameterSynchronizer(
         headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
-    synchronizers.push_back(factory.createHeadTrackingOscSynchronizer(
-        headTracking.getOscReceiver(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
     synchronizers.push_back(factory.createHeadTrackingParameterResetSynchronizer(
         headTracking.getYawParameter(), headTracking.getHeadRotationValue(), headTracking.getConnectionStateValue()));
     audioConfigurationValid.set(!hpcModelNames.empty());
@@ -233,7 +231,11 @@ void Processor::getStateInformation(juce::MemoryBlock& destination)
 
 void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
-    mirova::setStateInformation(state, headTracking.getOscReceiver(), hpcModelNames, data, sizeInBytes);
+    auto& receiver = headTracking.getOscReceiver();
+    const auto port = receiver.getPort();
+    mirova::setStateInformation(state, receiver, hpcModelNames, data, sizeInBytes);
+    if (receiver.getPort() != port)
+        headTracking.getInputs().requestConnect();
 }
 
 void Processor::numChannelsChanged()

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quolt::mirova {
@@ -19,6 +20,19 @@ const juce::Identifier headCircumferenceKey("headCircumference");
 const juce::Identifier intertragusDistanceKey("intertragusDistance");
 const juce::Identifier unitChoiceKey("unitChoice");
 const juce::Identifier latencyKey("latency");
+const juce::Identifier headTrackerKey("headTracker");
+const juce::Identifier oscProperty("osc");
+const juce::Identifier opentrackProperty("opentrack");
+const juce::Identifier opentrackPortProperty("opentrackPort");
+const juce::Identifier midiDeviceProperty("midiDevice");
+const juce::Identifier invertYawProperty("invertYaw");
+const juce::Identifier invertPitchProperty("invertPitch");
+const juce::Identifier invertRollProperty("invertRoll");
+const juce::Identifier smoothingProperty("smoothingMs");
+const juce::Identifier customAddressProperty("customAddress");
+const juce::Identifier customLayoutProperty("customLayout");
+const juce::Identifier customUnitProperty("customUnit");
+const juce::Identifier customAxesProperty("customAxes");
 const char* const metricText = "metric";
 const char* const imperialText = "imperial";
 
@@ -50,6 +64,55 @@ int latencyOf(const juce::ValueTree& tree)
             return samples;
     }
     return core::PersistentPropertySet::defaultLatency;
+}
+
+juce::String text(std::string_view s) { return juce::String::fromUTF8(s.data(), static_cast<int>(s.size())); }
+
+// The tracker options; each missing or damaged entry keeps its default.
+core::TrackerSettings trackerSettingsOf(const juce::ValueTree& tree)
+{
+    core::TrackerSettings s;
+    const juce::ValueTree t = tree.getChildWithName(headTrackerKey);
+    const auto flag = [&](const juce::Identifier& key, bool fallback) {
+        const juce::var v = t.getProperty(key);
+        return v.isVoid() ? fallback : static_cast<bool>(v);
+    };
+    s.oscEnabled = flag(oscProperty, s.oscEnabled);
+    s.opentrackEnabled = flag(opentrackProperty, s.opentrackEnabled);
+    s.invertYaw = flag(invertYawProperty, false);
+    s.invertPitch = flag(invertPitchProperty, false);
+    s.invertRoll = flag(invertRollProperty, false);
+    const int port = t.getProperty(opentrackPortProperty, static_cast<int>(s.opentrackPort));
+    if (port > 0 && port <= 65535)
+        s.opentrackPort = static_cast<unsigned long>(port);
+    s.smoothingMs = std::clamp(static_cast<int>(t.getProperty(smoothingProperty, 0)), 0,
+                               core::TrackerSettings::maximumSmoothingMs);
+    s.midiDevice = t.getProperty(midiDeviceProperty).toString().toStdString();
+    s.custom.address = t.getProperty(customAddressProperty).toString().toStdString();
+    if (!s.custom.address.empty() && s.custom.address.front() != '/')
+        s.custom.address.clear();
+    s.custom.layout = core::layoutNamed(t.getProperty(customLayoutProperty).toString().toStdString()).value_or(s.custom.layout);
+    s.custom.unit = core::unitNamed(t.getProperty(customUnitProperty).toString().toStdString()).value_or(s.custom.unit);
+    s.custom.axes = core::axisPresetNamed(t.getProperty(customAxesProperty).toString().toStdString()).value_or(s.custom.axes);
+    return s;
+}
+
+juce::ValueTree treeOf(const core::TrackerSettings& s)
+{
+    juce::ValueTree t(headTrackerKey);
+    t.setProperty(oscProperty, s.oscEnabled, nullptr);
+    t.setProperty(opentrackProperty, s.opentrackEnabled, nullptr);
+    t.setProperty(opentrackPortProperty, static_cast<int>(s.opentrackPort), nullptr);
+    t.setProperty(midiDeviceProperty, text(s.midiDevice), nullptr);
+    t.setProperty(invertYawProperty, s.invertYaw, nullptr);
+    t.setProperty(invertPitchProperty, s.invertPitch, nullptr);
+    t.setProperty(invertRollProperty, s.invertRoll, nullptr);
+    t.setProperty(smoothingProperty, s.smoothingMs, nullptr);
+    t.setProperty(customAddressProperty, text(s.custom.address), nullptr);
+    t.setProperty(customLayoutProperty, text(core::nameOf(s.custom.layout)), nullptr);
+    t.setProperty(customUnitProperty, text(core::nameOf(s.custom.unit)), nullptr);
+    t.setProperty(customAxesProperty, text(core::nameOf(s.custom.axes)), nullptr);
+    return t;
 }
 
 } // namespace
@@ -113,6 +176,7 @@ void PreferenceHandler::load(core::IPersistentPropertySet& set) const
     const bool metric = valueOf(tree, unitChoiceKey).toString() == metricText;
     set.getUnitChoiceValue().set(metric ? core::Unit::Metric : core::Unit::Imperial);
     set.getLatencyValue().set(latencyOf(tree));
+    set.getTrackerSettingsValue().set(trackerSettingsOf(tree));
 }
 
 void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
@@ -131,6 +195,7 @@ void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
     const bool metric = set.getUnitChoiceValue().get() == core::Unit::Metric;
     addChild(tree, unitChoiceKey, juce::String(metric ? metricText : imperialText));
     addChild(tree, latencyKey, set.getLatencyValue().get());
+    tree.appendChild(treeOf(set.getTrackerSettingsValue().get()), nullptr);
     // Entries the set does not hold (the release-service settings) are written back as they were.
     const juce::ValueTree previous = juce::ValueTree::fromXml(file.loadFileAsString());
     for (const auto& child : previous) {

@@ -1,3 +1,4 @@
+#include "core/HeadTracker.h"
 #include "core/HeadTrackingPresenters.h"
 #include "core/HeadTrackingSynchronizers.h"
 #include "core/INewestVersionRetriever.h"
@@ -17,19 +18,15 @@ using namespace quolt::mirova;
 using namespace quolt::mirova::core;
 using test::makeFake;
 
-TEST(HeadTrackingPresenters, PortFieldBindsWhenMadeAndShowsThePort)
+TEST(HeadTrackingPresenters, PortFieldShowsThePortTheProcessorBound)
 {
-    for (const bool bindable : {true, false}) {
-        test::FakeOscReceiver receiver;
-        receiver.port = 9000;
-        receiver.bindable = bindable;
-        IntValue state(1);
-        auto [field, view] = makeFake<test::FakeTextEditor>();
-        HeadTrackingPortPresenter presenter(std::move(field), state, receiver);
-        EXPECT_EQ(view->text, "9000");
-        EXPECT_EQ(receiver.connects, 1);
-        EXPECT_EQ(state.get(), bindable ? 0 : 2);
-    }
+    test::FakeOscReceiver receiver;
+    receiver.port = 9000;
+    auto [field, view] = makeFake<test::FakeTextEditor>();
+    HeadTrackingPortPresenter presenter(std::move(field), receiver);
+    EXPECT_EQ(view->text, "9000");
+    // Opening an editor binds nothing: the processor has bound the port already.
+    EXPECT_EQ(receiver.connects, 0);
 }
 
 TEST(HeadTrackingPresenters, CommittedPortRules)
@@ -37,51 +34,47 @@ TEST(HeadTrackingPresenters, CommittedPortRules)
     struct Case {
         std::string typed;
         unsigned long portBefore;
-        bool bindable;
         unsigned long portAfter;
         std::string fieldAfter;
         int reconnects;
-        int stateAfter;
     };
     const std::vector<Case> cases{
-        {"70000", 7001, true, 65335, "65335", 1, 0},
-        {"99999", 7001, true, 65335, "65335", 1, 0},
-        {"65335", 7001, true, 65335, "65335", 1, 0},
-        {"65336", 65335, true, 65335, "65335", 0, 0},
-        {"", 8000, true, 7001, "7001", 1, 0},
-        {"08000", 7001, true, 8000, "08000", 1, 0},
-        {"7001", 7001, true, 7001, "7001", 0, 0},
-        {"0", 7001, true, 0, "0", 1, 0},
-        {"9001", 7001, false, 9001, "9001", 1, 2},
+        {"70000", 7001, 65335, "65335", 1},
+        {"99999", 7001, 65335, "65335", 1},
+        {"65335", 7001, 65335, "65335", 1},
+        {"65336", 65335, 65335, "65335", 0},
+        {"", 8000, 7001, "7001", 1},
+        {"08000", 7001, 8000, "08000", 1},
+        {"7001", 7001, 7001, "7001", 0},
+        {"0", 7001, 0, "0", 1},
         // Not typable (the field takes digits only): the current port stays and is shown again.
-        {"70a1", 7001, true, 7001, "7001", 0, 0},
+        {"70a1", 7001, 7001, "7001", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("typed \"" + c.typed + "\"");
         test::FakeOscReceiver receiver;
         receiver.port = c.portBefore;
-        IntValue state(0);
         auto [field, view] = makeFake<test::FakeTextEditor>();
-        HeadTrackingPortPresenter presenter(std::move(field), state, receiver);
-        receiver.bindable = c.bindable;
+        HeadTrackingPortPresenter presenter(std::move(field), receiver);
         view->commit(c.typed);
         EXPECT_EQ(receiver.port, c.portAfter);
         EXPECT_EQ(view->text, c.fieldAfter);
-        EXPECT_EQ(receiver.connects, 1 + c.reconnects);
-        EXPECT_EQ(state.get(), c.stateAfter);
+        EXPECT_EQ(receiver.connects, c.reconnects);
     }
 }
 
 TEST(HeadTrackingPresenters, StatusLightAndKnobsFollowConnectionState)
 {
     IntValue state(2);
+    test::FakePinger pinger;
+    std::string status = "OSC: UDP port 7001 is in use by another program or instance";
     auto [light, lightView] = makeFake<test::FakeTernaryLight>();
     auto [manual, manualView] = makeFake<test::FakeShowable>();
     auto [tracked, trackedView] = makeFake<test::FakeShowable>();
-    HeadTrackingConnectionStatePresenter lightPresenter(std::move(light), state);
+    HeadTrackingConnectionStatePresenter lightPresenter(std::move(light), state, pinger, [&] { return status; });
     HeadTrackingKnobVisibilityPresenter knobPresenter(std::move(manual), std::move(tracked), state);
     EXPECT_EQ(lightView->state, 2u);
-    EXPECT_EQ(lightView->helpText, "port blocked");
+    EXPECT_EQ(lightView->helpText, "port blocked\nOSC: UDP port 7001 is in use by another program or instance");
     EXPECT_EQ(manualView->visible, true);
     EXPECT_EQ(trackedView->visible, false);
 
@@ -90,27 +83,32 @@ TEST(HeadTrackingPresenters, StatusLightAndKnobsFollowConnectionState)
         std::string helpText;
         bool manualVisible;
     };
+    status = "Last: /ypr (OSC)";
     const std::vector<Case> cases{{1, "valid message received", false}, {0, "port available", true},
                                   {1, "valid message received", false}, {2, "port blocked", true}};
     for (const auto& c : cases) {
         state.set(c.state);
         EXPECT_EQ(lightView->state, static_cast<unsigned long>(c.state));
-        EXPECT_EQ(lightView->helpText, c.helpText);
+        EXPECT_EQ(lightView->helpText, c.helpText + "\nLast: /ypr (OSC)");
         EXPECT_EQ(manualView->visible, c.manualVisible);
         EXPECT_EQ(trackedView->visible, !c.manualVisible);
     }
+    // The status moves on between state changes (rate, time since the last message).
+    status = "Last: /ypr (OSC), 2.0 s ago";
+    pinger.ping();
+    EXPECT_EQ(lightView->helpText, "port blocked\nLast: /ypr (OSC), 2.0 s ago");
     EXPECT_THROW(lightPresenter.valueChanged(3), std::runtime_error);
 }
 
-// The tracker's synchronizer writes the rotation and the connection state directly; the presenters
-// made by the factory see them on the message thread's next relay pass.
+// The head tracker writes the rotation and the connection state directly; the presenters made by
+// the factory see them on the message thread's next relay pass.
 TEST(HeadTrackingPresenters, TrackedRotationReachesTheEditorThroughTheRelay)
 {
     test::TestFactory factory;
-    test::FakeOscReceiver receiver;
     IntValue state(0);
     YprValue rotation(-20.0f, 5.0f, 0.0f);
-    auto oscSync = factory.createHeadTrackingOscSynchronizer(receiver, rotation, state);
+    HeadTracker tracker(rotation, state);
+    tracker.setInputState(TrackerInput::Osc, {true, true, "UDP port 7001", "", false});
     auto [knob, knobView] = makeFake<test::FakeSlider>();
     auto [manual, manualView] = makeFake<test::FakeShowable>();
     auto [tracked, trackedView] = makeFake<test::FakeShowable>();
@@ -118,15 +116,17 @@ TEST(HeadTrackingPresenters, TrackedRotationReachesTheEditorThroughTheRelay)
     auto visibility = factory.createHeadTrackingKnobVisibilityPresenter(std::move(manual), std::move(tracked), state);
     EXPECT_EQ(knobView->value, -20.0f);
 
-    receiver.send(30.0f, 10.0f, -5.0f);
-    receiver.send(35.0f, 10.0f, -5.0f);
+    for (const double yaw : {30.0, 35.0})
+        tracker.receive({TrackerEvent::Kind::Orientation, HeadOrientation::fromYawPitchRoll({yaw, 10, -5}),
+                         TrackerInput::Osc, "/ypr"},
+                        0);
     EXPECT_EQ(knobView->value, -20.0f);
     factory.getMessageThreadRelay().deliverPending();
-    EXPECT_EQ(knobView->value, 35.0f);
+    EXPECT_NEAR(knobView->value, 35.0f, 1e-4f);
     EXPECT_EQ(trackedView->visible, true);
     EXPECT_EQ(manualView->visible, false);
 
-    factory.timers.front()->fire(); // five seconds without a message
+    tracker.tick(HeadTracker::timeoutMs + 1);  // five seconds without a message
     factory.getMessageThreadRelay().deliverPending();
     EXPECT_EQ(trackedView->visible, false);
     EXPECT_EQ(manualView->visible, true);

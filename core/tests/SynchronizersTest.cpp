@@ -1,3 +1,4 @@
+#include "core/HeadTracker.h"
 #include "core/HeadTrackingSynchronizers.h"
 #include "core/ParameterSynchronizers.h"
 #include "core/PersistentPropertySet.h"
@@ -108,28 +109,36 @@ protected:
     FakeIntParameter yaw{0};
     YprValue rotation;
     IntValue connectionState{0};
-    test::FakeOscReceiver receiver;
     YprRecorder rotations;
     HeadTrackingParameterSynchronizer parameterSync{yaw, rotation, connectionState};
-    HeadTrackingOscSynchronizer oscSync{receiver, rotation, connectionState, factory};
+    HeadTracker tracker{rotation, connectionState};
     HeadTrackingParameterResetSynchronizer resetSync{yaw, rotation, connectionState};
 
-    void SetUp() override { rotation.addListener(&rotations); }
+    void SetUp() override
+    {
+        rotation.addListener(&rotations);
+        tracker.setInputState(TrackerInput::Osc, {true, true, "UDP port 7001", "", false});
+    }
     void TearDown() override { rotation.removeListener(&rotations); }
-    test::ManualDelayedAction& timeout() { return *factory.timers.at(0); }
+    void send(double yaw, double nowMs)
+    {
+        tracker.receive({TrackerEvent::Kind::Orientation, HeadOrientation::fromYawPitchRoll({yaw, 0, 0}),
+                         TrackerInput::Osc, "/ypr"},
+                        nowMs);
+    }
 };
 
 TEST_F(HeadTrackingTest, TrackedRotationHoldsUntilTimeoutThenManualYawReturns)
 {
-    EXPECT_EQ(timeout().delay.count(), 5000);
     yaw.set(10);
-    receiver.send(30.0f, 0.0f, 0.0f);
+    send(30, 0);
     EXPECT_EQ(connectionState.get(), messageReceived);
-    EXPECT_TRUE(timeout().isRunning());
-    receiver.send(30.0f, 0.0f, 0.0f); // same values: no new notification, time-out restarted
-    yaw.set(45);                      // ignored while tracking
+    send(30, 4000); // same values: no new notification, time-out restarted
+    yaw.set(45);    // ignored while tracking
     EXPECT_EQ(rotations.received.size(), 2u);
-    timeout().fire();
+    tracker.tick(8999);
+    EXPECT_EQ(connectionState.get(), messageReceived);
+    tracker.tick(9001);
     EXPECT_EQ(connectionState.get(), portAvailable);
     ASSERT_EQ(rotations.received.size(), 3u);
     EXPECT_THAT(rotations.received[0], testing::ElementsAre(10.0f, 0.0f, 0.0f));

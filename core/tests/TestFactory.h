@@ -37,7 +37,7 @@ public:
     bool running = false;
 };
 
-// A receiver whose binding succeeds or fails as the test says; send() delivers a rotation.
+// A receiver whose binding succeeds or fails as the test says.
 class FakeOscReceiver final : public IOscReceiver {
 public:
     bool connect() override
@@ -47,17 +47,10 @@ public:
     }
     void setPort(unsigned long p) override { port = p; }
     unsigned long getPort() const override { return port; }
-    void addListener(Listener* l) override { listeners.add(l); }
-    void removeListener(Listener* l) override { listeners.remove(l); }
-    void send(float yaw, float pitch, float roll)
-    {
-        listeners.call([=](Listener& l) { l.headRotationChanged(yaw, pitch, roll); });
-    }
 
     unsigned long port = 7001;
     bool bindable = true;
     int connects = 0;
-    ListenerList<Listener> listeners;
 };
 
 // Records the paths it is asked to open.

@@ -41,11 +41,18 @@ TEST_F(PreferenceHandlerTest, FirstStartWritesDefaultsAndEachChangeRewrites)
                               "itdScaleFactor",    "headCircumference",   "intertragusDistance", "unitChoice",
                               "latency"};
         const char* values[] = {"1.0", "1", "0", "0", "100", "61.0", "15.5", "metric", "512"};
-        ASSERT_EQ(xml->getNumChildElements(), 9);
+        ASSERT_EQ(xml->getNumChildElements(), 10);
         for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(xml->getChildElement(i)->getTagName(), keys[i]);
             EXPECT_EQ(xml->getChildElement(i)->getStringAttribute("Value"), values[i]) << keys[i];
         }
+        // The tracker options: OSC on, opentrack off on its usual port, nothing inverted or smoothed.
+        const auto* tracker = xml->getChildElement(9);
+        EXPECT_EQ(tracker->getTagName(), "headTracker");
+        for (const auto& [key, value] : {std::pair{"osc", "1"}, {"opentrack", "0"}, {"opentrackPort", "4242"},
+                                         {"midiDevice", ""}, {"invertYaw", "0"}, {"smoothingMs", "0"},
+                                         {"customLayout", "ypr"}, {"customAxes", "veska"}})
+            EXPECT_EQ(tracker->getStringAttribute(key), value) << key;
         EXPECT_TRUE(file.loadFileAsString().contains("\r\n"));
 
         set.getUnitChoiceValue().set(Unit::Imperial);
@@ -99,6 +106,38 @@ TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
         EXPECT_FALSE(set.getTooltipsEnabledValue().get()) << c.name;
         EXPECT_EQ(file.loadFileAsString(), before) << c.name << ": loading must not rewrite";
     }
+}
+
+TEST_F(PreferenceHandlerTest, TrackerOptionsComeBackAndDamagedEntriesKeepTheirDefaults)
+{
+    PreferenceHandler handler(file);
+    core::TrackerSettings chosen;
+    chosen.oscEnabled = false;
+    chosen.opentrackEnabled = true;
+    chosen.opentrackPort = 5005;
+    chosen.midiDevice = "Head Tracker MIDI 1";
+    chosen.invertPitch = true;
+    chosen.smoothingMs = 40;
+    chosen.custom = {"/head/q", core::CustomTrackerAddress::Layout::Xyzw, core::CustomTrackerAddress::Unit::Radians,
+                     core::AxisPreset::AdmOsc};
+    {
+        core::PersistentPropertySet set(factory);
+        core::PreferenceSynchronizer sync(set, handler);
+        set.getTrackerSettingsValue().set(chosen);
+    }
+    core::PersistentPropertySet reloaded(factory);
+    core::PreferenceSynchronizer reload(reloaded, handler);
+    EXPECT_TRUE(reloaded.getTrackerSettingsValue().get() == chosen);
+
+    ASSERT_TRUE(file.replaceWithText("<Preferences><headTracker opentrackPort=\"70000\" smoothingMs=\"-5\" "
+                                     "customAddress=\"no-slash\" customLayout=\"zyx\" osc=\"\"/></Preferences>"));
+    core::PersistentPropertySet damaged(factory);
+    core::PreferenceSynchronizer load(damaged, handler);
+    const auto& s = damaged.getTrackerSettingsValue().get();
+    EXPECT_EQ(s.opentrackPort, core::TrackerSettings::defaultOpentrackPort);
+    EXPECT_EQ(s.smoothingMs, 0);
+    EXPECT_TRUE(s.custom.address.empty());
+    EXPECT_EQ(s.custom.layout, core::CustomTrackerAddress::Layout::Ypr);
 }
 
 TEST_F(PreferenceHandlerTest, WithoutLocationDefaultsStayInMemory)

@@ -111,9 +111,10 @@ TEST(EditorLifetime, OpensAndClosesAHundredTimesWhileTheHostRendersAndAutomates)
     setup->setValueNotifyingHost(setup->convertTo0to1(static_cast<float>(test::setupIndexOf(processor.getSpeakerSetups(), "7_1_4"))));
     processor.prepareToPlay(48000.0, 256);
     ASSERT_TRUE(processor.isAudioConfigurationValid());
-    // A free port of its own, so that every opening binds the tracker receiver alike, whatever else
-    // runs on the machine.
+    // A free port of its own, so that the tracker's receiver is bound alike whatever else runs on
+    // the machine.
     processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(test::freeUdpPort()));
+    processor.getHeadTracking().getOscReceiver().connect();
 
     long threadsAfterFirst = 0;
     long filesAfterFirst = 0;

@@ -138,10 +138,11 @@ TEST_F(EditorFixture, MetersFollowTheEngineLevelsAndRestWithoutAudio)
     processor.releaseResources();
 }
 
-TEST_F(EditorFixture, OpeningBindsTheTrackerPortAndATrackerTurnsTheTrackedKnob)
+TEST_F(EditorFixture, TheEditorShowsTheBoundTrackerPortAndATrackerTurnsTheTrackedKnob)
 {
     const int port = test::freeUdpPort();
     processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(port));
+    ASSERT_TRUE(processor.getHeadTracking().getOscReceiver().connect());
 
     Editor editor(processor, processor, processor.getFactory());
     auto& main = editor.getMainComponent();
@@ -174,6 +175,7 @@ TEST_F(EditorFixture, APortInUseShowsTheRedLight)
     juce::DatagramSocket occupant(false);
     ASSERT_TRUE(occupant.bindToPort(0));
     processor.getHeadTracking().getOscReceiver().setPort(static_cast<unsigned long>(occupant.getBoundPort()));
+    EXPECT_FALSE(processor.getHeadTracking().getOscReceiver().connect());
 
     Editor editor(processor, processor, processor.getFactory());
     EXPECT_EQ(widget<quolt::vellUI::TernaryLight>(editor.getMainComponent(), "oscStatusTernaryLight").getState(), 2u);

@@ -318,7 +318,9 @@ TEST_F(ProcessorTest, PreferencesFileHoldsTheDefaults)
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto xml = juce::parseXML(juce::File(file.string()));
     ASSERT_NE(xml, nullptr);
-    EXPECT_EQ(xml->getNumChildElements(), 9);
+    // Nine single values and the head tracker's options.
+    EXPECT_EQ(xml->getNumChildElements(), 10);
+    EXPECT_NE(xml->getChildByName("headTracker"), nullptr);
 }
 
 namespace {
@@ -337,7 +339,7 @@ void pumpUntil(const std::function<bool()>& done, int timeoutMs)
 
 int oscsend(int port, const std::string& arguments)
 {
-    const std::string command = "oscsend localhost " + std::to_string(port) + " /ypr " + arguments;
+    const std::string command = "oscsend localhost " + std::to_string(port) + " " + arguments;
     return std::system(command.c_str());
 }
 
@@ -352,16 +354,22 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     processor->prepareToPlay(48000.0, 512);
     auto& tracking = processor->getHeadTracking();
     const int port = test::freeUdpPort();
+    // The port comes with a restored state and is bound then: no editor is ever opened.
+    const auto before = tracking.getOscReceiver().getPort();
     tracking.getOscReceiver().setPort(static_cast<unsigned long>(port));
-    ASSERT_TRUE(tracking.getOscReceiver().connect()); // as the editor's port field does
+    juce::MemoryBlock block;
+    processor->getStateInformation(block);
+    tracking.getOscReceiver().setPort(before);
+    processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    ASSERT_EQ(tracking.getOscReceiver().getPort(), static_cast<unsigned long>(port));
 
-    // Integers and four floats are not head rotations.
-    ASSERT_EQ(oscsend(port, "iii 10 0 0"), 0);
-    ASSERT_EQ(oscsend(port, "ffff 10 0 0 0"), 0);
+    // Four angles are not a head rotation.
+    ASSERT_EQ(oscsend(port, "/ypr ffff 10 0 0 0"), 0);
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(tracking.getConnectionStateValue().get(), 0);
+    EXPECT_NE(tracking.getConnectionStateValue().get(), 1);
 
-    ASSERT_EQ(oscsend(port, "fff 30 0 0"), 0);
+    // ADM-OSC's yaw turns to the left: -30 there is VESKA's 30 to the right.
+    ASSERT_EQ(oscsend(port, "/adm/lis/ypr fff -30 0 0"), 0);
     pumpUntil([&] { return tracking.getConnectionStateValue().get() == 1; }, 3000);
     ASSERT_EQ(tracking.getConnectionStateValue().get(), 1);
     const auto received = juce::Time::getMillisecondCounter();

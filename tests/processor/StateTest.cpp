@@ -1,7 +1,7 @@
 #include "services/host/State.h"
 
 #include "engine/params/ParameterSpecSet.h"
-#include "services/OscReceiver.h"
+#include "core/IOscReceiver.h"
 #include "services/StateBlock.h"
 #include "tests/processor/TreeProcessor.h"
 
@@ -12,6 +12,18 @@
 #include <thread>
 
 using namespace quolt::mirova;
+
+namespace {
+
+// The state keeps the tracker's port; nothing here binds it.
+struct PortHolder final : quolt::mirova::core::IOscReceiver {
+    bool connect() override { return true; }
+    void setPort(unsigned long p) override { port = p; }
+    unsigned long getPort() const override { return port; }
+    unsigned long port = 7001;
+};
+
+} // namespace
 
 namespace {
 
@@ -40,7 +52,7 @@ protected:
     ParameterSpecSet specs{{"Stereo", "5.1", "7.1.4"}, models};
     TreeProcessor processor{specs};
     juce::AudioProcessorValueTreeState& tree = processor.tree;
-    OscReceiver receiver;
+    PortHolder receiver;
 };
 
 } // namespace
@@ -77,7 +89,7 @@ TEST_F(StateTest, SavedBlockRestoresParametersAndPortInAnotherInstance)
     EXPECT_EQ(block, again) << "UserData is not appended twice";
 
     TreeProcessor other(specs);
-    OscReceiver otherReceiver;
+    PortHolder otherReceiver;
     setStateInformation(other.tree, otherReceiver, models, block.getData(), static_cast<int>(block.getSize()));
     EXPECT_EQ(otherReceiver.getPort(), 9123u);
     for (const char* id : {"master_gain", "setup", "channel_12_state", "yaw", "hpc_filter", "ambience"}) {

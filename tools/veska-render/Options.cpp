@@ -1,5 +1,6 @@
 #include "tools/veska-render/Options.h"
 
+#include "core/TrackerMessages.h"
 #include "engine/params/ParameterIds.h"
 
 #include <charconv>
@@ -106,16 +107,15 @@ RenderOptions parseOptions(int argc, const char* const* argv)
              options.headTrackPath = v;
          }},
         {"--head-track-axes", [&](auto& o, auto& v) {
-             if (v == "veska") options.headTrackFormat.axes = core::AxisPreset::Veska;
-             else if (v == "adm-osc") options.headTrackFormat.axes = core::AxisPreset::AdmOsc;
-             else if (v == "ambisonic") options.headTrackFormat.axes = core::AxisPreset::Ambisonic;
-             else throw UsageException(o + " must be veska, adm-osc or ambisonic, got \"" + v + "\"");
+             const auto axes = core::axisPresetNamed(v);
+             if (!axes) throw UsageException(o + " must be veska, adm-osc or ambisonic, got \"" + v + "\"");
+             options.headTrackFormat.axes = *axes;
              options.headTrackFormatGiven = true;
          }},
         {"--head-track-unit", [&](auto& o, auto& v) {
-             if (v == "degrees") options.headTrackFormat.radians = false;
-             else if (v == "radians") options.headTrackFormat.radians = true;
-             else throw UsageException(o + " must be degrees or radians, got \"" + v + "\"");
+             const auto unit = core::unitNamed(v);
+             if (!unit) throw UsageException(o + " must be degrees or radians, got \"" + v + "\"");
+             options.headTrackFormat.radians = *unit == core::CustomTrackerAddress::Unit::Radians;
              options.headTrackFormatGiven = true;
          }},
         {"--block", [&](auto& o, auto& v) { options.blockSize = static_cast<unsigned long>(parseIntInRange(o, v, 16, 8192, " samples")); }},
