@@ -72,3 +72,16 @@ function(veska_add_tests name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${VESKA_TEST_ENVIRONMENT})
 endfunction()
+
+# veska_add_fuzz_targets(KINDS kind... DEPS target...)
+# One libFuzzer program veska_fuzz_<kind in lower case> from Fuzz<kind>.cpp of the calling folder
+# per kind; the sanitizers and -fsanitize=fuzzer-no-link come from the fuzz build's flags.
+function(veska_add_fuzz_targets)
+  cmake_parse_arguments(ARG "" "" "KINDS;DEPS" ${ARGN})
+  foreach(kind ${ARG_KINDS})
+    string(TOLOWER ${kind} lower)
+    add_executable(veska_fuzz_${lower} Fuzz${kind}.cpp)
+    target_link_libraries(veska_fuzz_${lower} PRIVATE ${ARG_DEPS})
+    target_link_options(veska_fuzz_${lower} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()

@@ -1,6 +1,7 @@
 #include "core/TrackerMessages.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -130,6 +131,9 @@ std::optional<Decoded> TrackerMessages::decodeCustom(std::span<const double> a) 
         angles = {a[0] * scale, a[1] * scale, a[2] * scale};
         break;
     }
+    // Radians near the largest double overflow when made degrees.
+    if (!finite(std::array{angles.yaw, angles.pitch, angles.roll}))
+        return std::nullopt;
     return orientation(fromAngles(angles, customAddress.axes));
 }
 

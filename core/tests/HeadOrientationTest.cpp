@@ -1,4 +1,5 @@
 #include "core/HeadOrientation.h"
+#include "core/tests/Quaternions.h"
 #include "pexa/px_spatial.h"
 
 #include <gtest/gtest.h>
@@ -9,26 +10,9 @@
 #include <numbers>
 
 using namespace quolt::mirova::core;
+using namespace quolt::mirova::test;
 
 namespace {
-
-using Quaternion = std::array<double, 4>;  // w, x, y, z
-
-Quaternion about(double ax, double ay, double az, double degrees)
-{
-    const double half = degrees * std::numbers::pi / 360.0;
-    return {std::cos(half), ax * std::sin(half), ay * std::sin(half), az * std::sin(half)};
-}
-
-Quaternion hamilton(const Quaternion& a, const Quaternion& b)
-{
-    return {a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3],
-            a[0] * b[1] + a[1] * b[0] + a[2] * b[3] - a[3] * b[2],
-            a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1],
-            a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
-}
-
-Quaternion conjugate(const Quaternion& q) { return {q[0], -q[1], -q[2], -q[3]}; }
 
 // The quaternion a tracker sends for VESKA's pose, in VESKA's axes, built independently of the
 // matrices: the head turned by yaw about up, then pitch and roll about its own axes, inverted (a

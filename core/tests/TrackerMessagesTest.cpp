@@ -112,3 +112,12 @@ TEST(TrackerMessages, MalformedMessagesChangeNothing)
     // The held yaw survived them all.
     expectDecodes(messages, {"/roll", {0}, 40, 0, 0});
 }
+
+TEST(TrackerMessages, CustomRadiansTooLargeForDegreesChangeNothing)
+{
+    // Found by the OSC fuzz target: -4.5e307 radians overflow to -inf degrees.
+    TrackerMessages messages;
+    messages.setCustomAddress({"/head", CustomTrackerAddress::Layout::Pry, CustomTrackerAddress::Unit::Radians, AxisPreset::Ambisonic});
+    EXPECT_FALSE(messages.decode("/head", std::vector<double>{3.2424926802667225e-05, -4.4942328371557898e+307, 0}).has_value());
+    expectDecodes(messages, {"/head", {0, 0, std::numbers::pi / 6}, 30, 0, 0});
+}
