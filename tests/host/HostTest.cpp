@@ -343,6 +343,48 @@ TEST_F(HostWithDataTest, RendersWhatTheEngineRendersDirectly)
     plugin->releaseResources();
 }
 
+// A session reopened with the editor closed tracks at once: the tracker's port is bound when the
+// state is restored, and the plug-in's own message loop decodes what arrives.
+TEST_F(HostWithDataTest, FollowsAnAdmOscTrackerWithTheEditorNeverOpened)
+{
+    if (std::system("command -v oscsend > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    auto plugin = loadPlugin();
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(plugin->setBusesLayout(layoutOf(juce::AudioChannelSet::create7point1point4(), juce::AudioChannelSet::stereo())));
+    auto* setup = hostedParameter(*plugin, "setup");
+    auto* model = hostedParameter(*plugin, "hpc_model");
+    ASSERT_TRUE(setup && model);
+    setup->setValueNotifyingHost(setup->getValueForText("7.1.4"));
+
+    const int port = quolt::mirova::test::freeUdpPort();
+    auto xml = savedXml(*plugin);
+    ASSERT_NE(xml, nullptr);
+    ASSERT_NE(xml->getChildByName("UserData"), nullptr);
+    xml->getChildByName("UserData")->setAttribute("oscPort", port);
+    const auto state = hostedState(makeBlock(xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    // ADM-OSC's yaw turns to the left: -30 there is 30 to the right in VESKA's convention.
+    const auto send = "oscsend localhost " + std::to_string(port) + " /adm/lis/ypr fff -30 0 0";
+    ASSERT_EQ(std::system(send.c_str()), 0);
+    juce::Thread::sleep(300);
+    ASSERT_EQ(std::system(send.c_str()), 0);
+    juce::Thread::sleep(300);
+
+    // A prepared engine starts from the tracked pose, so it renders what the engine turned by 30
+    // degrees renders (well within the tracker's five-second time-out).
+    constexpr int blockSize = 512;
+    plugin->prepareToPlay(48000.0, blockSize);
+    const auto setups = quolt::mirova::engine::parseSpeakerSetups(std::string(quolt::mirova::resources::speaker_setups_yml));
+    const auto sevenOneFour = std::find_if(setups.begin(), setups.end(), [](const auto& s) { return s.name == "7_1_4"; });
+    ASSERT_NE(sevenOneFour, setups.end());
+    auto turned = quolt::mirova::test::createReferenceEngine(data->directory(), 48000.0, blockSize, sevenOneFour->speakers,
+                                                             model->getCurrentValueAsText().toStdString(), 0.0f, 30.0f);
+    expectSameRendering(*plugin, *turned, blockSize);
+    plugin->releaseResources();
+}
+
 TEST_F(HostWithDataTest, SavedStateComesBackInAFreshInstance)
 {
     auto original = loadPlugin();

@@ -16,6 +16,13 @@
 //   bench-editor state
 //       Prints the plug-in state, base64, with the 7.1.4 setup selected (for the standalone's
 //       settings file).
+//   bench-editor tracker [--seconds S]
+//       What a head tracker costs, editor closed: the same real-time 7.1.4 rendering with no tracker,
+//       then an ADM-OSC tracker on the OSC port at 100 Hz and at 1 kHz turning the head the same way
+//       (yaw +-45 degrees at 0.2 Hz, pitch +-10), then no tracker again, S seconds each (default 10).
+//       Prints the message thread's CPU (% of one core), the whole process's (the sender thread
+//       included) and the audio thread's CPU per block, with ratios against the no-tracker phases.
+//       Needs a data set (VESKA_DATA_DIR) with 48 kHz files; no display.
 
 #include "editor/Editor.h"
 #include "plugin/Processor.h"
@@ -24,7 +31,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -200,6 +210,26 @@ int printState()
     processor.getStateInformation(state);
     std::printf("%s\n", state.toBase64Encoding().toRawUTF8());
     return 0;
+}
+
+// Selects 7.1.4 with 12 inputs and prepares the processor for 48 kHz; false (with the reason on
+// stderr) when it cannot render.
+bool prepare714(Processor& processor)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(juce::AudioChannelSet::create7point1point4());
+    layout.outputBuses.add(juce::AudioChannelSet::stereo());
+    if (!select714(processor) || !processor.setBusesLayout(layout)) {
+        std::fprintf(stderr, "no 12-channel setup\n");
+        return false;
+    }
+    processor.setRateAndBufferSizeDetails(kRate, kBlock);
+    processor.prepareToPlay(kRate, kBlock);
+    if (processor.getAnalyzer() == nullptr) {
+        std::fprintf(stderr, "no engine for 7.1.4 at 48 kHz: is VESKA_DATA_DIR a data set with 48 kHz files?\n");
+        return false;
+    }
+    return true;
 }
 
 // Renders the programme at real time pace; records the thread CPU time of every processBlock.
@@ -455,21 +485,7 @@ int bench(double seconds, int rounds, pid_t xvfb)
     ignoreXErrors();
     const juce::ScopedJuceInitialiser_GUI juce;
     Processor processor;
-    if (!select714(processor)) {
-        std::fprintf(stderr, "no 12-channel setup\n");
-        return 1;
-    }
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(juce::AudioChannelSet::create7point1point4());
-    layout.outputBuses.add(juce::AudioChannelSet::stereo());
-    if (!processor.setBusesLayout(layout)) {
-        std::fprintf(stderr, "the processor refuses 12 inputs\n");
-        return 1;
-    }
-    processor.setRateAndBufferSizeDetails(kRate, kBlock);
-    processor.prepareToPlay(kRate, kBlock);
-    if (processor.getAnalyzer() == nullptr) {
-        std::fprintf(stderr, "no engine for 7.1.4 at 48 kHz: is VESKA_DATA_DIR a data set with 48 kHz files?\n");
+    if (!prepare714(processor)) {
         return 1;
     }
 
@@ -530,6 +546,143 @@ int bench(double seconds, int rounds, pid_t xvfb)
     return 0;
 }
 
+// Sends /adm/lis/ypr (three float32) to the port at the rate, on a thread of its own.
+class TrackerSender {
+public:
+    TrackerSender(int port, double rate) : period(std::chrono::nanoseconds(static_cast<long long>(1e9 / rate)))
+    {
+        thread = std::thread([this, port] { run(port); });
+    }
+    ~TrackerSender()
+    {
+        stop = true;
+        thread.join();
+    }
+    long sent() const { return count.load(); }
+
+private:
+    static void putFloat(std::vector<std::uint8_t>& bytes, float value)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+        }
+    }
+
+    void run(int port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const std::string head("/adm/lis/ypr\0\0\0\0,fff\0\0\0\0", 24);
+        const auto start = std::chrono::steady_clock::now();
+        auto deadline = start;
+        while (!stop) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::vector<std::uint8_t> bytes(head.begin(), head.end());
+            putFloat(bytes, static_cast<float>(45.0 * std::sin(2.0 * M_PI * 0.2 * t)));
+            putFloat(bytes, static_cast<float>(10.0 * std::sin(2.0 * M_PI * 0.13 * t)));
+            putFloat(bytes, 0.0f);
+            ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            ++count;
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
+        ::close(fd);
+    }
+
+    std::chrono::nanoseconds period;
+    std::atomic<long> count{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+int trackerBench(double seconds)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Processor processor;
+    if (!prepare714(processor)) {
+        return 1;
+    }
+    auto& receiver = processor.getHeadTracking().getOscReceiver();
+    int port = 0;
+    for (int candidate = 47001; candidate < 47100 && port == 0; ++candidate) {
+        receiver.setPort(static_cast<unsigned long>(candidate));
+        port = receiver.connect() ? candidate : 0;
+    }
+    if (port == 0) {
+        std::fprintf(stderr, "no free UDP port\n");
+        return 1;
+    }
+
+    struct TrackerPhase {
+        double rate;  // 0: no tracker
+        double messageCpu, processCpu, wall;
+        long sent;
+        std::vector<double> audioMicroseconds;
+    };
+    std::vector<TrackerPhase> phases;
+    const double rates[] = {0.0, 100.0, 1000.0, 0.0};
+    {
+        AudioThread audio(processor, static_cast<std::size_t>((seconds + 7.0) * 4 * kRate / kBlock));
+        runMessageLoop(2.0);
+        for (const double rate : rates) {
+            std::unique_ptr<TrackerSender> sender;
+            if (rate > 0.0) {
+                sender = std::make_unique<TrackerSender>(port, rate);
+            }
+            runMessageLoop(1.0);
+            const auto firstBlock = audio.blocks();
+            const double message0 = threadCpuSeconds(), process0 = processCpuSeconds();
+            const double wall0 = juce::Time::getMillisecondCounterHiRes();
+            const long sent0 = sender ? sender->sent() : 0;
+            runMessageLoop(seconds);
+            TrackerPhase phase{rate, threadCpuSeconds() - message0, processCpuSeconds() - process0,
+                               1e-3 * (juce::Time::getMillisecondCounterHiRes() - wall0),
+                               sender ? sender->sent() - sent0 : 0, audio.cpuMicroseconds(firstBlock, audio.blocks())};
+            phases.push_back(std::move(phase));
+            sender.reset();
+            // Past the tracker's time-out, so that the next phase starts untracked.
+            runMessageLoop(rate > 0.0 ? 5.5 : 0.5);
+            std::fprintf(stderr, "  %.0f Hz done\n", rate);
+        }
+    }
+    processor.releaseResources();
+
+    double refMessage = 0, refProcess = 0, refMedian = 0, refMean = 0;
+    int references = 0;
+    for (const auto& p : phases) {
+        if (p.rate == 0.0) {
+            refMessage += 100.0 * p.messageCpu / p.wall;
+            refProcess += 100.0 * p.processCpu / p.wall;
+            refMedian += median(p.audioMicroseconds);
+            refMean += mean(p.audioMicroseconds);
+            ++references;
+        }
+    }
+    refMessage /= references;
+    refProcess /= references;
+    refMedian /= references;
+    refMean /= references;
+    std::printf("\nHead tracker cost, editor closed, 7.1.4 at 48 kHz / %d, %.0f s per phase\n", kBlock, seconds);
+    std::printf("%-10s %10s %20s %20s %36s\n", "tracker", "messages", "message thread %", "process %",
+                "audio thread us/block: median, mean");
+    for (const auto& p : phases) {
+        const double message = 100.0 * p.messageCpu / p.wall, process = 100.0 * p.processCpu / p.wall;
+        const double audioMedian = median(p.audioMicroseconds), audioMean = mean(p.audioMicroseconds);
+        char name[32];
+        std::snprintf(name, sizeof name, p.rate > 0.0 ? "%.0f Hz" : "none", p.rate);
+        std::printf("%-10s %10ld %9.2f (x%6.2f) %9.2f (x%6.2f) %8.1f (x%4.2f) %8.1f (x%4.2f)\n", name, p.sent, message,
+                    message / refMessage, process, process / refProcess, audioMedian, audioMedian / refMedian,
+                    audioMean, audioMean / refMean);
+    }
+    std::printf("(%% of one core; ratios against the mean of the no-tracker phases)\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -539,6 +692,10 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::strcmp(argv[1], "state") == 0) {
         return printState();
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "tracker") == 0) {
+        const double seconds = argc >= 4 && std::strcmp(argv[2], "--seconds") == 0 ? std::max(1.0, std::atof(argv[3])) : 10.0;
+        return trackerBench(seconds);
     }
     double seconds = 10.0;
     int rounds = 2;
@@ -552,7 +709,8 @@ int main(int argc, char** argv)
         } else if (name == "--xvfb-pid") {
             xvfb = static_cast<pid_t>(std::atoi(argv[i + 1]));
         } else {
-            std::fprintf(stderr, "usage: bench-editor [--seconds S] [--rounds R] [--xvfb-pid PID] | feed FIFO | state\n");
+            std::fprintf(stderr, "usage: bench-editor [--seconds S] [--rounds R] [--xvfb-pid PID] | feed FIFO | state | "
+                                 "tracker [--seconds S]\n");
             return 2;
         }
     }
