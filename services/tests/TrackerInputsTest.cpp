@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quolt::mirova;
@@ -264,4 +265,22 @@ TEST_F(TrackerInputsTest, MidiTrackersAreDecodedAndIdleWhileStill)
     EXPECT_EQ(state.get(), core::portBlocked);
     EXPECT_NE(inputs.describe().find("MIDI: MIDI input \"MrHeadTracker\" is not connected"), std::string::npos)
         << inputs.describe();
+}
+
+// A host may restore a state on a loader thread: the new port is bound on the message thread.
+TEST_F(TrackerInputsTest, APortRestoredOnAnotherThreadIsBoundOnTheMessageThread)
+{
+    const int restored = freePort();
+    std::thread loader([&] {
+        inputs.setPort(static_cast<unsigned long>(restored));
+        inputs.requestConnect();
+    });
+    loader.join();
+    const std::string ready = "OSC: UDP port " + std::to_string(restored) + " ready";
+    for (int i = 0; i < 200 && inputs.describe().find(ready) == std::string::npos; ++i)
+        test::dispatchMessages(10);
+    EXPECT_NE(inputs.describe().find(ready), std::string::npos) << inputs.describe();
+    port = restored;
+    oscsend("/ypr fff 7 0 0");
+    EXPECT_TRUE(rotationBecomes(7, 0, 0));
 }
