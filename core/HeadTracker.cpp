@@ -75,7 +75,8 @@ void HeadTracker::receive(const TrackerEvent& event, double nowMs)
 
 void HeadTracker::recentre()
 {
-    const bool zeroedByTracker = trackerZero && trackerZero();
+    // Only the MIDI tracker can zero itself; any other input is recentred here.
+    const bool zeroedByTracker = lastInput == TrackerInput::Midi && trackerZero && trackerZero();
     reference = zeroedByTracker ? HeadOrientation() : latest;
     if (zeroedByTracker)
         latest = HeadOrientation();

@@ -63,8 +63,8 @@ public:
     HeadTracker(IYprValue& headRotation, IIntValue& connectionState);
 
     void setSettings(const TrackerSettings& settings);
-    // Called on recentre; returns true when the tracker itself was zeroed (its next messages are
-    // then already relative to the new straight ahead).
+    // Called on recentre while the MIDI input is the one heard last; returns true when the tracker
+    // itself was zeroed (its next messages are then already relative to the new straight ahead).
     void setTrackerZero(std::function<bool()> zero) { trackerZero = std::move(zero); }
 
     void receive(const TrackerEvent& event, double nowMs);

@@ -11,10 +11,12 @@ namespace {
 
 using core::TrackerInput;
 
-constexpr int tickMs = 20;
-// The MIDI device list is checked this often (in ticks), so that an unplugged tracker is lost
-// and a plugged-in one is opened.
-constexpr int midiCheckTicks = 50;
+// The head tracker's clock: fast while it smooths, slow otherwise (time-outs, rates).
+constexpr int smoothingTickMs = 20;
+constexpr int idleTickMs = 100;
+// The MIDI device list is checked this often, so that an unplugged tracker is lost and a
+// plugged-in one is opened.
+constexpr int midiCheckMs = 1000;
 
 // Hands each readable OSC message to the head tracker.
 class OscDelivery final : public core::OscPacket::Visitor {
@@ -84,7 +86,7 @@ void TrackerInputs::applySettings(const core::TrackerSettings& newSettings)
         bindUdp(TrackerInput::Opentrack, opentrack, settings.opentrackEnabled, settings.opentrackPort);
     if (first || previous.midiDevice != settings.midiDevice)
         openMidi();
-    startTimer(tickMs);
+    startTimer(idleTickMs);
 }
 
 bool TrackerInputs::connect()
@@ -204,9 +206,13 @@ void TrackerInputs::decode(const Message& message, double now)
 void TrackerInputs::timerCallback()
 {
     tracker.tick(nowMs());
-    if (--midiCheckCountdown > 0 || settings.midiDevice.empty() || !midi)
+    const int interval = settings.smoothingMs > 0 && tracker.isTracking() ? smoothingTickMs : idleTickMs;
+    if (getTimerInterval() != interval)
+        startTimer(interval);
+    midiCheckCountdown -= interval;
+    if (midiCheckCountdown > 0 || settings.midiDevice.empty() || !midi)
         return;
-    midiCheckCountdown = midiCheckTicks;
+    midiCheckCountdown = midiCheckMs;
     // An unplugged tracker is lost; a plugged-in one is opened.
     const auto inputs = midi->availableInputs();
     const bool present = std::find(inputs.begin(), inputs.end(), settings.midiDevice) != inputs.end();

@@ -62,10 +62,16 @@ TEST_F(HeadTrackerTest, RecentringComposesWithTheInverseOfTheReference)
 TEST_F(HeadTrackerTest, ATrackerThatZeroesItselfIsNotRecentredTwice)
 {
     tracker.setTrackerZero([] { return true; });
-    send(90, 0, 0, 0);
+    tracker.setInputState(TrackerInput::Midi, {true, true, "Head Tracker", "", true});
+    send(90, 0, 0, 0, TrackerInput::Midi);
     tracker.recentre();
     // The tracker's next message is already relative to its new zero.
-    send(10, 0, 0, 10);
+    send(10, 0, 0, 10, TrackerInput::Midi);
+    expectRotation(10, 0, 0);
+    // An OSC tracker heard last is recentred here, whatever MIDI device is connected.
+    send(90, 0, 0, 20);
+    tracker.recentre();
+    send(100, 0, 0, 30);
     expectRotation(10, 0, 0);
 }
 
