@@ -31,7 +31,9 @@ private:
     void valueChanged(const core::TrackerSettings& newSettings) override { inputs.applySettings(newSettings); }
 
     core::TrackerSettingsValue& settings;
-    IntValue connectionState{0};
+    // Written by the head tracker on the message thread, read where the manual yaw changes (host
+    // automation runs on the audio thread).
+    AtomicIntValue connectionState{0};
     std::unique_ptr<core::IIntParameter> yawParameter;
     core::YprValue headRotation;
     core::HeadTracker tracker{headRotation, connectionState};
