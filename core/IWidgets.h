@@ -4,6 +4,7 @@
 #include "engine/IEngine.h"
 
 #include <string>
+#include <vector>
 
 // What a presenter may do to a control and which events it hears from it. Adapters set state
 // without calling the control's own listeners, except where noted on the operation.
@@ -157,6 +158,10 @@ public:
         virtual void selectionChanged(unsigned long index) = 0;
     };
     virtual ~IDropDownMenu() = default;
+    // Replaces the items, with none selected.
+    virtual void setItems(const std::vector<std::string>& items) = 0;
+    // Zero-based; an index past the items selects none.
+    virtual void setSelectedIndex(unsigned long index) = 0;
     virtual void setItemEnabled(unsigned long index, bool enabled) = 0;
     virtual void addListener(Listener* listener) = 0;
     virtual void removeListener(Listener* listener) = 0;

@@ -141,6 +141,20 @@ void TernaryButton::ternaryStateChanged(vellUI::TernaryButton::State state)
 
 DropDownMenu::DropDownMenu(juce::ComboBox& menu_) : menu(menu_) { menu.addListener(this); }
 DropDownMenu::~DropDownMenu() { menu.removeListener(this); }
+void DropDownMenu::setItems(const std::vector<std::string>& items)
+{
+    menu.clear(juce::dontSendNotification);
+    int id = 1;
+    for (const auto& item : items) {
+        menu.addItem(juce::String::fromUTF8(item.c_str()), id++);
+    }
+}
+void DropDownMenu::setSelectedIndex(unsigned long index)
+{
+    const int count = menu.getNumItems();
+    menu.setSelectedItemIndex(index < static_cast<unsigned long>(count) ? static_cast<int>(index) : -1,
+                              juce::dontSendNotification);
+}
 void DropDownMenu::setItemEnabled(unsigned long index, bool enabled)
 {
     if (index < static_cast<unsigned long>(menu.getNumItems())) {

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
+#include <vector>
 
 // Adapters from the toolkit's JUCE widgets to the control layer's widget interfaces. Each wraps a
 // widget it does not own (the widget must outlive it) and sets state without calling the widget's
@@ -224,6 +225,8 @@ public:
 
     explicit DropDownMenu(juce::ComboBox& menu);
     ~DropDownMenu() override;
+    void setItems(const std::vector<std::string>& items) override;
+    void setSelectedIndex(unsigned long index) override;
     // By zero-based item index.
     void setItemEnabled(unsigned long index, bool enabled) override;
     void addListener(Listener* listener) override { listeners.add(listener); }

@@ -363,7 +363,9 @@ void MainComponent::wireOverlays()
     auto& cog = findAs<juce::Button>("cogButton");
     presenters.push_back(factory.createLazyInitializationPresenter(
         [this] {
-            auto overlay = std::make_unique<SettingsOverlayComponent>(processor, *settingsOpen, factory);
+            auto overlay = std::make_unique<SettingsOverlayComponent>(processor, *settingsOpen, factory,
+                                                                      processor.getHeadTracking().getInputs(),
+                                                                      pinger.first());
             overlay->setName("settingOverlay");
             showOverlay(std::move(overlay));
         },

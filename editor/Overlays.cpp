@@ -1,5 +1,7 @@
 #include "editor/Overlays.h"
 
+#include "core/MessageThreadRelay.h"
+#include "core/TrackerSettingsPresenters.h"
 #include "editor/Adapters.h"
 #include "vellUI/ComponentFactory.h"
 #include "vellUI/Media.h"
@@ -44,7 +46,8 @@ void OverlayComponent::build(const vellUI::core::IComponentReader& reader)
 }
 
 SettingsOverlayComponent::SettingsOverlayComponent(ISettingsPropertiesHolder& holder, core::IBoolValue& settingsOpen,
-                                                   const core::IFactory& factory)
+                                                   const core::IFactory& factory, TrackerInputs& trackerInputs,
+                                                   core::IPinger& pinger)
     : path(std::make_unique<core::Path>()), opener(factory.createFileOpener())
 {
     using namespace core::Constants;
@@ -71,6 +74,8 @@ SettingsOverlayComponent::SettingsOverlayComponent(ISettingsPropertiesHolder& ho
     bindPair("tooltipCheckBox", "tooltipTextButton", preferences.getTooltipsEnabledValue(), false);
     bindPair("roomViewCheckBox", "roomViewTextButton", preferences.getRoomViewEnabledValue(), false);
     bindPair("lfeLevelCheckBox", "lfeLevelTextButton", preferences.getLFEGainBoostEnabledValue(), true);
+
+    bindTracker(settingsOpen, factory, preferences.getTrackerSettingsValue(), trackerInputs, pinger);
 
     std::vector<std::pair<std::unique_ptr<core::IToggleButton>, int>> latencyToggles;
     for (const unsigned long samples : engine::latencyChoices) {
@@ -114,6 +119,52 @@ SettingsOverlayComponent::SettingsOverlayComponent(ISettingsPropertiesHolder& ho
                                                         unit, ITD::referenceHeadHeightCm));
     addPresenter(factory.createHeadMeasurementPresenter(
         std::make_unique<Label>(find<juce::Label>("intertragusDistanceLabel")), unit, ITD::referenceIntertragusDistanceCm));
+}
+
+void SettingsOverlayComponent::bindTracker(core::IBoolValue& settingsOpen, const core::IFactory& factory,
+                                           core::TrackerSettingsValue& settings, TrackerInputs& inputs,
+                                           core::IPinger& pinger)
+{
+    // The tracker settings change on the message thread only, so their presenters hear them directly;
+    // the open flag reaches the MIDI menu through the relay like every other value.
+    using Option = core::TrackerOptionPresenter::Option;
+    const auto bindOption = [this, &settings](const char* name, Option option) {
+        addPresenter(std::make_unique<core::TrackerOptionPresenter>(
+            std::make_unique<ToggleButton>(find<juce::Button>(name)), settings, option));
+    };
+    bindOption("trackerOscTextToggle", &core::TrackerSettings::oscEnabled);
+    bindOption("trackerOpentrackTextToggle", &core::TrackerSettings::opentrackEnabled);
+    // Each axis has a check box and its text, one preference that hovers and presses together.
+    for (const auto& [axis, option] : {std::pair{"Yaw", &core::TrackerSettings::invertYaw},
+                                       std::pair{"Pitch", &core::TrackerSettings::invertPitch},
+                                       std::pair{"Roll", &core::TrackerSettings::invertRoll}}) {
+        std::vector<std::unique_ptr<core::IButton>> pair;
+        for (const auto* kind : {"CheckBox", "TextButton"}) {
+            const auto name = std::string("trackerInvert") + axis + kind;
+            bindOption(name.c_str(), option);
+            pair.push_back(std::make_unique<Button>(find<juce::Button>(name.c_str())));
+        }
+        addSynchronizer(factory.createButtonStateSynchronizer(std::move(pair)));
+    }
+
+    auto& smoothing = find<vellUI::ValueField>("trackerSmoothingValueField");
+    smoothing.setRange(0.0, core::TrackerSettings::maximumSmoothingMs, 1.0);
+    addPresenter(std::make_unique<core::TrackerSmoothingPresenter>(std::make_unique<ValueField>(smoothing), settings));
+    addPresenter(core::makeRelayedPresenter<core::TrackerMidiInputPresenter>(
+        factory.getMessageThreadRelay(), std::make_unique<DropDownMenu>(find<juce::ComboBox>("trackerMidiDropDownMenu")),
+        settings, settingsOpen, [&inputs] { return inputs.availableMidiInputs(); }));
+    addPresenter(std::make_unique<core::TrackerRecentrePresenter>(
+        std::make_unique<Button>(find<juce::Button>("trackerRecentreTextButton")), [&inputs] { inputs.recentre(); }));
+
+    std::unique_ptr<core::ILabel> lines[2];
+    for (int n = 0; n < 2; ++n) {
+        auto& label = find<juce::Label>("trackerStatus" + juce::String(n + 1) + "Label");
+        // Elided rather than squeezed when too long.
+        label.setMinimumHorizontalScale(1.0f);
+        lines[n] = std::make_unique<Label>(label);
+    }
+    addPresenter(std::make_unique<core::TrackerStatusPresenter>(std::move(lines[0]), std::move(lines[1]), pinger,
+                                                                [&inputs] { return inputs.describe(); }));
 }
 
 } // namespace quolt::mirova

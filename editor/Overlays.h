@@ -2,6 +2,7 @@
 
 #include "core/IFactory.h"
 #include "core/IWidgets.h"
+#include "services/TrackerInputs.h"
 #include "services/host/IProcessor.h"
 #include "vellUI/core/ComponentManager.h"
 
@@ -54,15 +55,19 @@ private:
     std::vector<std::unique_ptr<core::IPresenter>> presenters;
 };
 
-// The ITD tools, the head calculator and the preferences, bound to the preference set. Shown while
-// settingsOpen is true; its cross clears the flag. The presenters are made by the factory whose
-// relay the editor pings, and the factory must outlive the overlay.
+// The ITD tools, the head calculator, the head tracker's options and the preferences, bound to the
+// preference set. Shown while settingsOpen is true; its cross clears the flag. The presenters are
+// made by the factory whose relay the editor pings, and the factory must outlive the overlay, as
+// must the tracker inputs and the pinger that refreshes the tracker's status.
 class SettingsOverlayComponent final : public OverlayComponent {
 public:
     SettingsOverlayComponent(ISettingsPropertiesHolder& holder, core::IBoolValue& settingsOpen,
-                             const core::IFactory& factory);
+                             const core::IFactory& factory, TrackerInputs& trackerInputs, core::IPinger& pinger);
 
 private:
+    void bindTracker(core::IBoolValue& settingsOpen, const core::IFactory& factory, core::TrackerSettingsValue& settings,
+                     TrackerInputs& inputs, core::IPinger& pinger);
+
     std::unique_ptr<core::IPath> path;
     std::unique_ptr<core::IFileOpener> opener;
 };

@@ -36,8 +36,13 @@ xdotool mousemove $((EX + 858)) $((EY + 30)) click 1    # cog
 shot 888x528 settings-open
 xdotool mousemove $((EX + 512)) $((EY + 434)) click 1   # ITD "+"
 xdotool mousemove $((EX + 809)) $((EY + 308)) click 1   # "in"
-xdotool mousemove $((EX + 119)) $((EY + 381)) click 1   # latency "256"
+xdotool mousemove $((EX + 119)) $((EY + 409)) click 1   # latency "256"
 shot 888x528 settings-itd-plus-inch
+xdotool mousemove $((EX + 148)) $((EY + 129)) click 1   # tracker input "OPENTRACK"
+xdotool mousemove $((EX + 116)) $((EY + 180)) click 1   # invert yaw
+xdotool mousemove $((EX + 215)) $((EY + 156)) click 1   # MIDI input menu
+shot 888x528 settings-tracker-midi-menu
+xdotool key Escape
 xdotool mousemove $((EX + 814)) $((EY + 52)) click 1    # cross
 shot 888x528 settings-closed
 xdotool mousemove $((EX + 693)) $((EY + 27)) click 1    # the algorithm brand's logo (8 pixels high)

@@ -166,11 +166,21 @@ struct FakeSlider : Listened<IValueField> {
 };
 
 struct FakeDropDownMenu : Listened<IDropDownMenu> {
+    void setItems(const std::vector<std::string>& i) override
+    {
+        items = i;
+        selected = none;
+    }
+    void setSelectedIndex(unsigned long index) override { selected = index < items.size() ? index : none; }
     void setItemEnabled(unsigned long index, bool e) override { itemEnabled[index] = e; }
     void select(unsigned long index)
     {
+        selected = index;
         report([index](Listener& l) { l.selectionChanged(index); });
     }
+    static constexpr unsigned long none = ~0ul;
+    std::vector<std::string> items;
+    unsigned long selected = none;
     std::map<unsigned long, bool> itemEnabled;
 };
 

@@ -2,13 +2,16 @@
 #include "services/tests/MessageLoop.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/WidgetLookup.h"
+#include "tests/processor/Helpers.h"
 #include "plugin/Processor.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "vellUI/Widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace quolt::mirova;
@@ -140,6 +143,77 @@ TEST_F(OverlayFixture, SettingsControlsChangeTheirPreferences)
     preferences.getTooltipsEnabledValue().set(tooltips);
     preferences.getLFEGainBoostEnabledValue().set(lfe);
     itd.set(100);
+}
+
+TEST_F(OverlayFixture, HeadTrackerControlsChangeTheTrackerSettingsAndShowWhatTheTrackerSends)
+{
+    auto& settings = processor.getPersistentPropertySet().getTrackerSettingsValue();
+    const auto before = settings.get();
+    const int port = test::freeUdpPort();
+    ASSERT_NE(port, 0);
+    core::TrackerSettings start;
+    start.opentrackPort = static_cast<unsigned long>(port);
+    start.midiDevice = "Unplugged Tracker";
+    settings.set(start);
+
+    Editor editor(processor, processor, processor.getFactory());
+    auto& main = editor.getMainComponent();
+    click(widget<juce::Button>(main, "cogButton"));
+    auto& overlay = *overlaysOf<SettingsOverlayComponent>(main).front();
+    EXPECT_TRUE(widget<juce::Button>(overlay, "trackerOscTextToggle").getToggleState());
+    EXPECT_FALSE(widget<juce::Button>(overlay, "trackerOpentrackTextToggle").getToggleState());
+
+    click(widget<juce::Button>(overlay, "trackerOpentrackTextToggle"));
+    click(widget<juce::Button>(overlay, "trackerOscTextToggle"));
+    click(widget<juce::Button>(overlay, "trackerInvertPitchTextButton"));
+    click(widget<juce::Button>(overlay, "trackerInvertRollCheckBox"));
+    widget<juce::Slider>(overlay, "trackerSmoothingValueField").setValue(250.0, juce::sendNotificationSync);
+    auto expected = start;
+    expected.opentrackEnabled = true;
+    expected.oscEnabled = false;
+    expected.invertPitch = true;
+    expected.invertRoll = true;
+    expected.smoothingMs = 250;
+    EXPECT_EQ(settings.get(), expected);
+    EXPECT_TRUE(widget<juce::Button>(overlay, "trackerInvertPitchCheckBox").getToggleState());
+    // 0 switches smoothing off, so that the pose below arrives unsmoothed.
+    widget<juce::Slider>(overlay, "trackerSmoothingValueField").setValue(0.0, juce::sendNotificationSync);
+    EXPECT_EQ(settings.get().smoothingMs, 0);
+
+    // The unplugged tracker stays chosen until "None" is.
+    auto& midi = widget<juce::ComboBox>(overlay, "trackerMidiDropDownMenu");
+    EXPECT_EQ(midi.getItemText(0), "None");
+    EXPECT_EQ(midi.getText(), "Unplugged Tracker (not connected)");
+    midi.setSelectedItemIndex(0, juce::sendNotificationSync);
+    EXPECT_EQ(settings.get().midiDevice, "");
+
+    auto& inputsLine = widget<juce::Label>(overlay, "trackerStatus1Label");
+    auto& heardLine = widget<juce::Label>(overlay, "trackerStatus2Label");
+    // Two ticks: the status is refreshed on every second one.
+    main.getPinger().tick();
+    main.getPinger().tick();
+    EXPECT_EQ(inputsLine.getText(), "opentrack: UDP port " + juce::String(port) + " ready");
+    EXPECT_EQ(heardLine.getText(), "No tracker heard yet");
+
+    // opentrack sends a pose turned 40 degrees right; recentring makes it straight ahead.
+    const double pose[6]{0.0, 0.0, 0.0, 40.0, 0.0, 0.0};
+    std::uint8_t datagram[sizeof pose];
+    std::memcpy(datagram, pose, sizeof pose);
+    juce::DatagramSocket sender(false);
+    ASSERT_EQ(sender.write("127.0.0.1", port, datagram, static_cast<int>(sizeof datagram)), static_cast<int>(sizeof datagram));
+    auto& rotation = processor.getHeadTracking().getHeadRotationValue();
+    const auto sent = juce::Time::getMillisecondCounter();
+    while (std::abs(rotation.get().yaw - 40.0f) > 0.01f && juce::Time::getMillisecondCounter() - sent < 2000) {
+        test::dispatchMessages(5);
+    }
+    EXPECT_NEAR(rotation.get().yaw, 40.0f, 0.01f);
+    main.getPinger().tick();
+    main.getPinger().tick();
+    EXPECT_TRUE(heardLine.getText().startsWith("Last: opentrack (opentrack)")) << heardLine.getText();
+    click(widget<juce::Button>(overlay, "trackerRecentreTextButton"));
+    EXPECT_NEAR(rotation.get().yaw, 0.0f, 0.01f);
+
+    settings.set(before);
 }
 
 TEST(WarningOverlay, CoversTheMainViewWhileTheDataSetIsMissing)

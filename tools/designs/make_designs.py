@@ -214,8 +214,8 @@ def power_toggle_params():
             "curveBottomRight": False, "cornerSize": 1.0}
 
 
-def drop_down_params():
-    return {"fontBodyHeight": 13.0, "borderThickness": 1.0, "fontColor": TEXT,
+def drop_down_params(size=13.0):
+    return {"fontBodyHeight": size, "borderThickness": 1.0, "fontColor": TEXT,
             "hoverStateHeaderFontColor": WHITE, "clickStateHeaderFontColor": ACCENT,
             "arrowColor": TEXT_DIM, "hoverStateArrowColor": WHITE, "clickStateArrowColor": ACCENT,
             "borderColor": BASE, "hoverStateHeaderBorderColor": BASE_HOVER,
@@ -464,6 +464,16 @@ TIP_LFE = ("Activate to add a 10dB gain to the LFE channel. This may be required
 TIP_MANUAL = "Click here to open the head measurement manual."
 TIP_LATENCY = ("The largest block VESKA processes at once, in samples, and so the delay it adds: "
                "lower values follow head movements sooner and cost more CPU.")
+TIP_TRACKER = ("The inputs a head tracker may use, corrections of its axes and smoothing of its "
+               "movements. The OSC port is set on the main page.")
+TIP_RECENTRE = "Makes the direction you face now straight ahead."
+TIP_TRACKER_OSC = "Receive head-tracking messages over OSC on the port set on the main page."
+TIP_OPENTRACK = "Receive opentrack's \"UDP over network\" output on UDP port 4242."
+TIP_SMOOTHING = ("Smooths the tracked movements with this time constant in milliseconds "
+                 "(0 to 1000); 0 switches smoothing off.")
+TIP_MIDI = "The MIDI head tracker to read. The list is refreshed each time the settings open."
+TIP_INVERT = "Reverse an axis of a tracker that reports it the other way round."
+TIP_TRACKER_STATUS = "What each input is bound to, and the tracker heard last."
 TIP_UNIT = "Use either cm or inch for the calculation of the ITD scaling value."
 TIP_CIRCUMFERENCE = "Your head circumference, measured around the head just above the eyebrows."
 TIP_EAR_TO_EAR = "The distance between your two tragi, measured across the back of the head."
@@ -506,9 +516,40 @@ def settings_design():
           text_button_params("RESET TO DEFAULT", size=12.0), omit=NO_DISABLED,
           tooltip=TIP_ITD_RESET, focus=focus(), title="reset ITD scaling",
           description="Sets the ITD scaling value back to 100 percent.")
-    d.add("line", "Line", (66, 207, 242, 7), line_params(0))
-    d.add("label", "Label", (62, 223, 106, 20), label_params("TOOLTIP", 13.0))
-    d.add("tooltipCheckBox", "CheckBox", (66, 246, 12, 12),
+    # Head tracker: the inputs, the MIDI device, the corrections, recentring and the status.
+    d.add("label", "Label", (62, 92, 140, 20), label_params("HEAD TRACKER", 13.0),
+          tooltip=TIP_TRACKER)
+    d.add("trackerRecentreTextButton", "TextButton", (228, 92, 80, 20),
+          text_button_params("RECENTRE", size=11.0), omit=NO_DISABLED, tooltip=TIP_RECENTRE,
+          focus=focus(), title="recentre head tracker", description=TIP_RECENTRE)
+    for name, text, x, width, tip, title in [
+            ("Osc", "OSC", 66, 40, TIP_TRACKER_OSC, "OSC head tracker input"),
+            ("Opentrack", "OPENTRACK", 110, 76, TIP_OPENTRACK, "opentrack head tracker input")]:
+        d.add("tracker%sTextToggle" % name, "TextToggle", (x, 120, width, 18),
+              text_toggle_params(text, text, 11.0, ACCENT, BLACK), tooltip=tip, focus=focus(),
+              title=title, description=tip)
+    d.add("label", "Label", (196, 123, 58, 12), label_params("Smoothing"), tooltip=TIP_SMOOTHING)
+    d.add("trackerSmoothingValueField", "ValueField", (256, 119, 52, 20),
+          value_field_params(" ms", 0, size=12.0), tooltip=TIP_SMOOTHING, focus=focus(),
+          title="head tracker smoothing", description=TIP_SMOOTHING)
+    d.add("label", "Label", (66, 150, 54, 12), label_params("MIDI input"), tooltip=TIP_MIDI)
+    d.add("trackerMidiDropDownMenu", "DropDownMenu", (122, 146, 186, 20), drop_down_params(12.0),
+          tooltip=TIP_MIDI, focus=focus(), title="MIDI head tracker", description=TIP_MIDI)
+    d.add("label", "Label", (66, 174, 40, 12), label_params("Invert"), tooltip=TIP_INVERT)
+    # Each caption as wide as its text, two pixels right of its box, as the other check boxes'.
+    for axis, x, width in [("Yaw", 110, 22), ("Pitch", 160, 26), ("Roll", 214, 20)]:
+        d.add("trackerInvert%sCheckBox" % axis, "CheckBox", (x, 174, 12, 12),
+              {"backgroundColor": ACCENT, "outlineColor": TEXT_DIM}, tooltip=TIP_INVERT,
+              focus=focus(), title="invert %s" % axis.lower(),
+              description="Reverses the direction of the tracker's %s." % axis.lower())
+        d.add("trackerInvert%sTextButton" % axis, "TextButton", (x + 14, 175, width, 10),
+              link_button_params(axis), omit=NO_DISABLED, tooltip=TIP_INVERT)
+    for n, y in [(1, 196), (2, 210)]:
+        d.add("trackerStatus%dLabel" % n, "Label", (66, y, 242, 12),
+              label_params("", 10.0, colour=TEXT_DIM), tooltip=TIP_TRACKER_STATUS)
+    d.add("line", "Line", (66, 235, 242, 7), line_params(0))
+    d.add("label", "Label", (62, 251, 106, 20), label_params("TOOLTIP", 13.0))
+    d.add("tooltipCheckBox", "CheckBox", (66, 274, 12, 12),
           {"backgroundColor": ACCENT, "outlineColor": TEXT_DIM}, tooltip=TIP_TOOLTIPS,
           focus=focus(), title="enable tooltips", description=TIP_TOOLTIPS)
     # Dimension lines: the ear-to-ear width runs across the dummy head's face, the height beside
@@ -518,14 +559,14 @@ def settings_design():
             ((531, 237, 1, 7), 1, ON_FACE), ((360, 149, 2, 204), 1, TEXT_DIM),
             ((357, 142, 7, 1), 0, TEXT_DIM), ((357, 356, 7, 1), 0, TEXT_DIM)]:
         d.add("line", "Line", bounds, line_params(direction, colour=colour))
-    d.add("line", "Line", (185, 226, 7, 36), line_params(1))
-    d.add("label", "Label", (198, 223, 106, 20), label_params("ROOM VIEW", 13.0))
-    d.add("roomViewCheckBox", "CheckBox", (202, 246, 12, 12),
+    d.add("line", "Line", (185, 254, 7, 36), line_params(1))
+    d.add("label", "Label", (198, 251, 106, 20), label_params("ROOM VIEW", 13.0))
+    d.add("roomViewCheckBox", "CheckBox", (202, 274, 12, 12),
           {"backgroundColor": ACCENT, "outlineColor": TEXT_DIM}, tooltip=TIP_ROOM_VIEW,
           focus=focus(), title="enable room view", description=TIP_ROOM_VIEW)
-    d.add("tooltipTextButton", "TextButton", (80, 247, 70, 10),
+    d.add("tooltipTextButton", "TextButton", (80, 275, 70, 10),
           link_button_params("Enable tooltips"), omit=NO_DISABLED, tooltip=TIP_TOOLTIPS)
-    d.add("roomViewTextButton", "TextButton", (218, 247, 80, 10),
+    d.add("roomViewTextButton", "TextButton", (218, 275, 80, 10),
           link_button_params("Enable room view"), omit=NO_DISABLED, tooltip=TIP_ROOM_VIEW)
     d.add("line", "Line", (592, 285, 230, 7), line_params(0))
     d.add("headCircumferenceValueField", "ValueField", (767, 326, 57, 24),
@@ -544,17 +585,17 @@ def settings_design():
           tooltip=TIP_CIRCUMFERENCE)
     d.add("label", "Label", (589, 360, 180, 12), label_params("Ear to ear"),
           tooltip=TIP_EAR_TO_EAR)
-    d.add("lfeLevelTextButton", "TextButton", (76, 315, 80, 12),
+    d.add("lfeLevelTextButton", "TextButton", (76, 343, 80, 12),
           link_button_params("+10 dB LFE level"), omit=NO_DISABLED, tooltip=TIP_LFE)
-    d.add("lfeLevelCheckBox", "CheckBox", (66, 315, 12, 12),
+    d.add("lfeLevelCheckBox", "CheckBox", (66, 343, 12, 12),
           {"backgroundColor": ACCENT, "outlineColor": TEXT_DIM}, tooltip=TIP_LFE,
           focus=focus(), title="LFE level boost", description=TIP_LFE)
-    d.add("label", "Label", (62, 292, 106, 20), label_params("LFE LEVEL", 13.0))
-    d.add("line", "Line", (66, 277, 242, 7), line_params(0))
-    d.add("line", "Line", (66, 334, 242, 7), line_params(0))
-    d.add("label", "Label", (62, 349, 106, 20), label_params("LATENCY", 13.0))
+    d.add("label", "Label", (62, 320, 106, 20), label_params("LFE LEVEL", 13.0))
+    d.add("line", "Line", (66, 305, 242, 7), line_params(0))
+    d.add("line", "Line", (66, 362, 242, 7), line_params(0))
+    d.add("label", "Label", (62, 377, 106, 20), label_params("LATENCY", 13.0))
     for samples, x in [(128, 66), (256, 102), (512, 138), (1024, 174)]:
-        d.add("latency%dTextToggle" % samples, "TextToggle", (x, 372, 34, 18),
+        d.add("latency%dTextToggle" % samples, "TextToggle", (x, 400, 34, 18),
               text_toggle_params(str(samples), str(samples), 11.0, ACCENT, BLACK),
               tooltip=TIP_LATENCY, focus=focus(), title="latency %d samples" % samples,
               description=TIP_LATENCY)

@@ -91,7 +91,15 @@ std::vector<std::pair<std::string, std::string>> namedRecords(const std::string&
             {"latency256TextToggle", "TextToggle"}, {"latency512TextToggle", "TextToggle"},
             {"latency1024TextToggle", "TextToggle"}, {"cmTextToggle", "TextToggle"}, {"inchTextToggle", "TextToggle"},
             {"itdManualTextButton", "TextButton"}, {"intertragusDistanceLabel", "Label"},
-            {"headHeightLabel", "Label"}, {"multilineText", "MultilineText"}};
+            {"headHeightLabel", "Label"}, {"multilineText", "MultilineText"},
+            {"trackerRecentreTextButton", "TextButton"}, {"trackerOscTextToggle", "TextToggle"},
+            {"trackerOpentrackTextToggle", "TextToggle"}, {"trackerSmoothingValueField", "ValueField"},
+            {"trackerMidiDropDownMenu", "DropDownMenu"}, {"trackerStatus1Label", "Label"},
+            {"trackerStatus2Label", "Label"}};
+        for (const char* axis : {"Yaw", "Pitch", "Roll"}) {
+            records.emplace_back(std::string("trackerInvert") + axis + "CheckBox", "CheckBox");
+            records.emplace_back(std::string("trackerInvert") + axis + "TextButton", "TextButton");
+        }
     } else if (design == "warning") {
         records = {{"dividerPanel", "Panel"}, {"headlineLabel2", "Label"}, {"multilineText", "MultilineText"}};
     } else {
