@@ -14,8 +14,8 @@ if(VESKA_TSAN)
 endif()
 
 # The tests' environment under the sanitizers: tests of allocation failure ask for impossible
-# sizes, for which AddressSanitizer must return null as the real allocator does instead of
-# aborting; ThreadSanitizer reads the suppressions of races that are not ours.
+# sizes, for which either sanitizer must return null as the real allocator does instead of
+# aborting; ThreadSanitizer also reads the suppressions of races that are not ours.
 # A test that asserts nothing and only a sanitizer can fail says which in its name; the sanitizer
 # builds run those with `ctest -R UnderAddressSanitizer` (VESKA_SANITIZE, which also runs UBSan)
 # and `ctest -R UnderThreadSanitizer` (VESKA_TSAN), besides the whole suite.
@@ -23,7 +23,8 @@ set(VESKA_TEST_ENVIRONMENT "")
 if(VESKA_SANITIZE)
   set(VESKA_TEST_ENVIRONMENT ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
 elseif(VESKA_TSAN)
-  set(VESKA_TEST_ENVIRONMENT ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
+  set(VESKA_TEST_ENVIRONMENT ENVIRONMENT
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:allocator_may_return_null=1")
 endif()
 
 # veska_link_juce(target)
