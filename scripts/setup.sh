@@ -11,7 +11,7 @@ PACKAGES=(
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
   libxrender-dev libgl-dev libflac-dev libvorbis-dev libgtk-3-dev
   lv2-dev lilv-utils serdi
-  libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev
+  libmysofa-dev libmysofa1 libsoxr-dev libsndfile1-dev libnetcdf-dev
   libzita-convolver-dev libcairo2-dev poppler-utils
   espeak-ng sox liblo-tools
   xvfb xdotool imagemagick

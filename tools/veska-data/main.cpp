@@ -3,6 +3,7 @@
 #include "tools/veska-data/src/DataSet.h"
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/Info.h"
+#include "tools/veska-data/src/MeasuredRoom.h"
 #include "tools/veska-data/src/RoomModel.h"
 #include "tools/veska-data/src/Sofa.h"
 #include "vellserial/path/Path.h"
@@ -26,12 +27,15 @@ const char* usage =
     "  veska-data build [--out DIR] [--hrtf FILE.sofa] [--rates 44100,48000,88200,96000]\n"
     "                   [--hrir-resolution 5] [--room-resolution 15] [--room ROOM.yaml]\n"
     "                   [--headphone NAME=FILE ...] [--force] [--threads N]\n"
+    "                   [--brir ROOM.sofa ...] [--brir-map AZ/EL=EMITTER ...] [--static]\n"
     "  veska-data info [DIR]\n"
     "  veska-data room-template    (prints the built-in room description)\n"
     "\n"
     "DIR defaults to the data directory: $VESKA_DATA_DIR, else $XDG_DATA_HOME/Veltran/VESKA\n"
     "(~/.local/share/Veltran/VESKA). --headphone adds a correction from a FIR WAV file or an\n"
-    "AutoEq parametric EQ text; it may be given several times.\n";
+    "AutoEq parametric EQ text; it may be given several times. --brir takes the room parts from\n"
+    "measured binaural room responses (SOFA) instead of the room model; --brir-map gives a\n"
+    "loudspeaker (or LFE) an emitter by number; --static uses one head orientation for every yaw.\n";
 
 int positiveInt(const std::string& option, const std::string& value)
 {
@@ -102,6 +106,12 @@ int build(const std::vector<std::string>& args)
             auto [name, file] = parseHeadphoneArgument(value());
             options.headphones.emplace_back(name, file);
         }
+        else if (a == "--brir")
+            options.brirFiles.push_back(value());
+        else if (a == "--brir-map")
+            options.brirMap.push_back(parseBrirMapArgument(value()));
+        else if (a == "--static")
+            options.staticRoom = true;
         else if (a == "--force")
             options.force = true;
         else if (a == "--threads")
@@ -115,7 +125,7 @@ int build(const std::vector<std::string>& args)
         std::cout << file.path << "  " << file.bytes << " bytes\n";
     std::cout << "Level: every response scaled by " << report.levelDb
               << " dB; binaural rendering against the stereo down-mix (K-weighted loudness):\n"
-              << report.levelReport;
+              << report.levelReport << report.roomReport;
     std::cout << "Built in " << report.seconds << " s\n";
     return 0;
 }

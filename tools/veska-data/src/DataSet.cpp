@@ -7,6 +7,7 @@
 #include "tools/veska-data/src/Headphone.h"
 #include "tools/veska-data/src/HrirBuilder.h"
 #include "tools/veska-data/src/Level.h"
+#include "tools/veska-data/src/MeasuredRoom.h"
 #include "tools/veska-data/src/Parallel.h"
 #include "tools/veska-data/src/RoomModel.h"
 #include "tools/veska-data/src/RoomRenderer.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -50,18 +52,6 @@ w::PcmRecord monoPcm(int rate, const std::vector<float>& samples)
     pcm.sampleRate = rate;
     pcm.channels = {samples};
     return pcm;
-}
-
-// Direction of a loudspeaker as seen from a head turned right by yawDegrees.
-std::pair<double, double> relativeDirection(double azimuth, double elevation, double yawDegrees)
-{
-    const double r = std::numbers::pi / 180.0;
-    const double x = std::cos(elevation * r) * std::sin(azimuth * r);
-    const double y = std::sin(elevation * r);
-    const double z = std::cos(elevation * r) * std::cos(azimuth * r);
-    const double x1 = x * std::cos(yawDegrees * r) - z * std::sin(yawDegrees * r);
-    const double z1 = x * std::sin(yawDegrees * r) + z * std::cos(yawDegrees * r);
-    return {std::atan2(x1, z1) / r, std::atan2(y, std::hypot(x1, z1)) / r};
 }
 
 template <typename Record, typename Save>
@@ -119,6 +109,21 @@ std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<
     return files;
 }
 
+std::optional<long> parseWholeNumber(const std::string& text)
+{
+    size_t used = 0;
+    try
+    {
+        const long value = std::stol(text, &used);
+        if (used > 0 && used == text.size())
+            return value;
+    }
+    catch (const std::exception&)
+    {
+    }
+    return std::nullopt;
+}
+
 std::vector<int> parseRates(const std::string& text)
 {
     std::vector<int> rates;
@@ -128,17 +133,8 @@ std::vector<int> parseRates(const std::string& text)
     std::string item;
     while (std::getline(in, item, ','))
     {
-        size_t used = 0;
-        long rate = 0;
-        try
-        {
-            rate = std::stol(item, &used);
-        }
-        catch (const std::exception&)
-        {
-            used = 0;
-        }
-        if (used == 0 || used != item.size() || rate < 8000 || rate > 384000)
+        const long rate = parseWholeNumber(item).value_or(0);
+        if (rate < 8000 || rate > 384000)
             throw DataSetException("invalid sample rate \"" + item + "\" (whole Hz, 8000 to 384000)");
         if (std::find(rates.begin(), rates.end(), rate) == rates.end())
             rates.push_back(static_cast<int>(rate));
@@ -182,6 +178,22 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
     }
     const MeasuredHrirSet measured = loadSofa(options.sofaPath);
 
+    // Room parts: every position and the LFE, every orientation, one file per rate.
+    std::vector<SpeakerPosition> positions = embeddedSpeakerPositions();
+    positions.push_back(lfePosition);
+    const size_t lfeIndex = positions.size() - 1;
+    const std::vector<int> keys = orientationKeys(options.roomResolution);
+    const fs::path roomSource = fs::path(options.outDir) / roomSourceFileName;
+    if (!options.force && fs::exists(roomSource))
+        throw DataSetException("a data set already exists in " + options.outDir + " (" + roomSourceFileName +
+                               "); use --force to replace it");
+    std::unique_ptr<MeasuredRoom> measuredRoom;
+    if (!options.brirFiles.empty())
+        measuredRoom = std::make_unique<MeasuredRoom>(
+            MeasuredRoomOptions{options.brirFiles, options.brirMap, options.staticRoom}, positions, lfeIndex, keys);
+    else if (!options.brirMap.empty() || options.staticRoom)
+        throw DataSetException("--brir-map and --static need measured rooms (--brir)");
+
     std::error_code error;
     fs::create_directories(options.outDir, error);
     if (!fs::is_directory(options.outDir))
@@ -195,10 +207,6 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
     hrirSettings.lengthSeconds = options.hrirSeconds;
     const HrirGrid grid = buildHrirGrid(measured, hrirSettings, progress);
 
-    // Room parts: every position and the LFE, every orientation, one file per rate.
-    std::vector<SpeakerPosition> positions = embeddedSpeakerPositions();
-    positions.push_back(lfePosition);
-    const size_t lfeIndex = positions.size() - 1;
     // The late tail's noise of a position depends on the position alone, not on the list.
     auto roomSeed = [](const SpeakerPosition& p) {
         return 0x5eed0000u + 7919u * static_cast<uint64_t>(p.azimuth + 180 + 361 * (p.elevation + 90));
@@ -211,12 +219,27 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         const size_t r = found != grid.rates.end() ? static_cast<size_t>(found - grid.rates.begin()) : 0;
         const auto bedSpeakers = bedPositions();
         std::vector<LoudspeakerIrs> bed(bedSpeakers.size());
+        const auto zero = std::find(keys.begin(), keys.end(), 0);
+        const size_t k0 = zero == keys.end() ? 0 : static_cast<size_t>(zero - keys.begin());
+        const std::vector<double> gains = measuredRoom ? measuredRoom->gains(grid, r) : std::vector<double>{};
         parallelFor(bed.size(), threads, [&](size_t s) {
             const auto& p = bedSpeakers[s];
-            const SpeakerRoom speaker(room, grid, r, p.azimuth, p.elevation, roomSeed(p));
-            const RoomPart part = speaker.render(0.0);
+            RoomPart part;
+            if (measuredRoom)
+            {
+                const auto found = std::find_if(positions.begin(), positions.end(), [&](const SpeakerPosition& q) {
+                    return q.azimuth == p.azimuth && q.elevation == p.elevation;
+                });
+                const auto index = static_cast<size_t>(found - positions.begin());
+                part = measuredRoom->render(index, k0, grid, r, gains[index]);
+            }
+            else
+                part = SpeakerRoom(room, grid, r, p.azimuth, p.elevation, roomSeed(p)).render(0.0);
             bed[s] = {p, grid.irs[r][grid.nearestIndex(p.azimuth, p.elevation)], part.ir, part.roomPartDelaySamples};
         });
+        if (measuredRoom)
+            report.roomReport = measuredRoom->describe() + "Direct-to-reverberant ratio, head straight: " +
+                                describeDirectToReverberant(bed) + "\n";
         if (progress)
             progress("level", 0, 1);
         auto matches = measureLevelMatch(bed, grid.rates[r]);
@@ -246,7 +269,6 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         report.files.push_back(saveAtomically(file, files[0], [](const auto& f, const std::string& p) { w::saveHrirFile(f, p); }));
     }
 
-    const std::vector<int> keys = orientationKeys(options.roomResolution);
     for (size_t r = 0; r < grid.rates.size(); ++r)
     {
         const int rate = grid.rates[r];
@@ -255,15 +277,21 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         file.roomOrientationResolution = static_cast<int16_t>(options.roomResolution);
         file.sets.resize(positions.size());
         std::vector<std::unique_ptr<SpeakerRoom>> rooms(positions.size());
-        parallelFor(positions.size(), threads, [&](size_t p) {
-            rooms[p] = std::make_unique<SpeakerRoom>(room, grid, r, positions[p].azimuth, positions[p].elevation,
-                                                     roomSeed(positions[p]));
-        });
+        std::vector<double> gains;
+        if (measuredRoom)
+            gains = measuredRoom->gains(grid, r);
+        else
+            parallelFor(positions.size(), threads, [&](size_t p) {
+                rooms[p] = std::make_unique<SpeakerRoom>(room, grid, r, positions[p].azimuth, positions[p].elevation,
+                                                         roomSeed(positions[p]));
+            });
         std::vector<RoomPart> parts(positions.size() * keys.size());
         std::atomic<size_t> done{0};
         const std::string stage = "room " + std::to_string(rate) + " Hz";
         parallelFor(parts.size(), threads, [&](size_t job) {
-            parts[job] = rooms[job / keys.size()]->render(keys[job % keys.size()]);
+            const size_t p = job / keys.size();
+            const size_t k = job % keys.size();
+            parts[job] = measuredRoom ? measuredRoom->render(p, k, grid, r, gains[p]) : rooms[p]->render(keys[k]);
             const size_t finished = ++done;
             if (progress)
                 progress(stage, finished, parts.size());
@@ -314,6 +342,18 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         report.files.push_back(saveAtomically(file, files[1 + grid.rates.size()], [](const auto& f, const std::string& p) { w::saveHpcFile(f, p); }));
     }
     report.files.push_back({files.back(), writeHeadGuide(files.back())});
+    if (measuredRoom)
+    {
+        const std::string text = report.roomReport;
+        report.files.push_back(saveAtomically(text, roomSource.string(), [](const std::string& t, const std::string& p) {
+            std::ofstream out(p);
+            out << t;
+            if (!out.flush())
+                throw DataSetException("cannot write " + p);
+        }));
+    }
+    else
+        fs::remove(roomSource, error);
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
 }

@@ -49,6 +49,10 @@ struct BuildOptions
     bool force = false;
     unsigned threads = 0;  // 0: all cores
     double hrirSeconds = 256.0 / 44100.0;
+    // Measured room responses (SOFA files); none: the room model.
+    std::vector<std::string> brirFiles;
+    std::vector<std::pair<std::string, std::string>> brirMap;  // (loudspeaker, emitter)
+    bool staticRoom = false;  // one measured view for every yaw
 };
 
 struct BuiltFile
@@ -67,7 +71,12 @@ struct BuildReport
     // (Level.h) and scales the set so that toggling the bypass keeps the loudness.
     double levelDb = 0.0;
     std::string levelReport;  // the measured differences after the gain, one line per case
+    std::string roomReport;   // where measured room parts come from and their direct-to-reverberant ratio
 };
+
+// Written beside a data set built from measured rooms: what they come from, for `info`.
+inline constexpr const char* roomSourceFileName = "room-source.txt";
+
 
 // The files a build with these options writes, in writing order.
 std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<int>& rates);
@@ -75,6 +84,9 @@ std::vector<std::string> dataSetFiles(const std::string& dir, const std::vector<
 // Throws DataSetException for invalid options, when a data file already exists and force is
 // off, or when any input cannot be read (with the reason).
 BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress = {});
+
+// The whole number text spells, without anything around it; none otherwise.
+std::optional<long> parseWholeNumber(const std::string& text);
 
 // Parses "44100,48000" into rates; throws DataSetException on anything else.
 std::vector<int> parseRates(const std::string& text);

@@ -17,7 +17,6 @@ namespace quolt::veskadata
 namespace
 {
 
-constexpr double onsetThreshold = 0.15;      // of each ear's peak
 constexpr double leadSeconds = 0.00025;      // earliest onset in the output, room for resampling
 constexpr double lowEndFlatHz = 200.0;       // below this the response is held flat ...
 constexpr double lowEndBlendHz = 100.0;      // ... fully from here down
@@ -365,6 +364,17 @@ HrirGrid buildHrirGrid(const MeasuredHrirSet& measured, const HrirBuildSettings&
             progress("HRIR grid", finished, points);
     });
     return grid;
+}
+
+std::pair<double, double> relativeDirection(double azimuth, double elevation, double yawDegrees)
+{
+    const double r = std::numbers::pi / 180.0;
+    const double x = std::cos(elevation * r) * std::sin(azimuth * r);
+    const double y = std::sin(elevation * r);
+    const double z = std::cos(elevation * r) * std::cos(azimuth * r);
+    const double x1 = x * std::cos(yawDegrees * r) - z * std::sin(yawDegrees * r);
+    const double z1 = x * std::sin(yawDegrees * r) + z * std::cos(yawDegrees * r);
+    return {std::atan2(x1, z1) / r, std::atan2(y, std::hypot(x1, z1)) / r};
 }
 
 }  // namespace quolt::veskadata

@@ -13,10 +13,14 @@
 #include "tools/veska-data/src/Sofa.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace quolt::veskadata
 {
+
+// An ear's onset: where its response first reaches this share of its peak.
+inline constexpr double onsetThreshold = 0.15;
 
 struct StereoIr
 {
@@ -45,6 +49,9 @@ struct HrirGrid
     // Grid index of the point nearest to a direction (degrees, any range).
     size_t nearestIndex(double azimuth, double elevation) const;
 };
+
+// Direction (azimuth, elevation) of a loudspeaker as seen from a head turned right by yawDegrees.
+std::pair<double, double> relativeDirection(double azimuth, double elevation, double yawDegrees);
 
 // Area weight of every grid point (sum 1) for averages over the sphere; the duplicated column
 // at azimuth +180 weighs 0.

@@ -379,4 +379,22 @@ std::string describeLevelMatch(const std::vector<LevelMatch>& matches, bool bed)
     return out.str();
 }
 
+std::string describeDirectToReverberant(const std::vector<LoudspeakerIrs>& bed)
+{
+    auto energy = [](const StereoIr& ir) {
+        double sum = 0.0;
+        for (const auto* ear : {&ir.left, &ir.right})
+            for (float x : *ear)
+                sum += static_cast<double>(x) * x;
+        return sum;
+    };
+    auto ratio = [&](const LoudspeakerIrs& s) { return 10.0 * std::log10(energy(s.direct) / std::max(1e-30, energy(s.room))); };
+    double mean = 0.0;
+    for (const auto& s : bed)
+        mean += ratio(s) / static_cast<double>(bed.size());
+    char text[96];
+    std::snprintf(text, sizeof text, "front-left %+.1f dB, 7.1.4 bed %+.1f dB", bed.empty() ? 0.0 : ratio(bed[0]), mean);
+    return text;
+}
+
 }  // namespace quolt::veskadata

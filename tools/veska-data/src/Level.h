@@ -64,6 +64,10 @@ double centringGainDb(const std::vector<LevelMatch>& matches);
 // PBRIR file of the rate). Throws DataSetException when the files cannot be read.
 std::vector<LoudspeakerIrs> bedFromFiles(const std::string& dir, int sampleRate);
 
+// Direct-to-reverberant energy ratio (dB, both ears) of the front-left loudspeaker and the mean
+// over the 7.1.4 bed, head straight, as "front-left +3.1 dB, 7.1.4 bed +2.5 dB".
+std::string describeDirectToReverberant(const std::vector<LoudspeakerIrs>& bed);
+
 // "pink noise +0.2 LU, speech -0.4 LU, music +0.6 LU" for one case.
 std::string describeLevelMatch(const std::vector<LevelMatch>& matches, bool bed);
 
