@@ -206,13 +206,19 @@ int describeDataSet(const std::string& dir, std::ostream& out, std::ostream& err
     for (const auto& [rate, path] : pbrirFiles)
         describe(path, describePbrir);
     describe(fs::path(dir) / "hpc.dat", describeHpc);
+    if (std::ifstream source{fs::path(dir) / roomSourceFileName})
+        out << source.rdbuf();
+    else
+        out << "Room parts from the room model\n";
     if (problems == 0)
     {
         // The level calibration, measured again from the files.
         const int rate = pbrirFiles.count(48000) ? 48000 : pbrirFiles.begin()->first;
         try
         {
-            const auto matches = measureLevelMatch(bedFromFiles(dir, rate), rate);
+            const auto bed = bedFromFiles(dir, rate);
+            const auto matches = measureLevelMatch(bed, rate);
+            out << "Direct-to-reverberant ratio, head straight (" << rate << " Hz): " << describeDirectToReverberant(bed) << "\n";
             out << "Level against the stereo down-mix (K-weighted loudness, binaural minus down-mix, " << rate
                 << " Hz):\n  front-left loudspeaker: " << describeLevelMatch(matches, false)
                 << "\n  7.1.4 bed: " << describeLevelMatch(matches, true) << "\n";

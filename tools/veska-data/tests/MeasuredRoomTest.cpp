@@ -2,15 +2,20 @@
 // the mapping of loudspeakers to emitters, the choice of views per yaw, and the refusals.
 
 #include "tests/support/TemporaryDirectory.h"
+#include "tools/veska-data/src/Info.h"
 #include "tools/veska-data/src/MeasuredRoom.h"
 #include "tools/veska-data/src/Sofa.h"
 #include "tools/veska-data/tests/SofaRoomWriter.h"
+#include "vellserial/px_pbrir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 namespace quolt::veskadata
 {
@@ -268,6 +273,99 @@ TEST_F(MeasuredRooms, A44kFileIsResampledBeforeTheCut)
             peak = i;
     const double expected = (340.0 + 880.0 - 30.0 - 100.0) * 48000.0 / 44100.0 - directWindowSeconds * 48000.0;
     EXPECT_NEAR(static_cast<double>(peak), expected, 3.0);
+}
+
+}  // namespace
+}  // namespace quolt::veskadata
+
+namespace quolt::veskadata
+{
+namespace
+{
+
+using namespace test;
+
+struct BundleDeleter
+{
+    void operator()(AvailablePbrirBundle* b) const { px_available_pbrir_bundle_destroy(b); }
+};
+
+// Every loudspeaker of the built-in setups, written as SOFA emitters (azimuth to the left).
+SofaRoom everyLoudspeaker(std::vector<double> views)
+{
+    SofaRoom room;
+    for (const auto& p : embeddedSpeakerPositions())
+        room.emitters.emplace_back(-p.azimuth, p.elevation);
+    room.views = std::move(views);
+    return room;
+}
+
+BuildOptions measuredBuild(const mirova::test::TemporaryDirectory& dir, std::vector<std::string> files)
+{
+    BuildOptions options;
+    options.outDir = dir.file("data");
+    options.sofaPath = defaultSofaPath;
+    options.rates = {48000};
+    options.hrirResolution = 15;
+    options.threads = 2;
+    options.brirFiles = std::move(files);
+    return options;
+}
+
+TEST(MeasuredDataSet, RightLoudspeakerTurnedRightReadsSofasNegativeViewsEndToEnd)
+{
+    mirova::test::TemporaryDirectory dir("veska-measured-set");
+    const std::string sofa = dir.file("room.sofa");
+    writeSofaRoom(sofa, everyLoudspeaker(yawGrid(15)));
+    const BuildReport report = buildDataSet(measuredBuild(dir, {sofa}));
+    EXPECT_NE(report.roomReport.find("Direct-to-reverberant ratio"), std::string::npos);
+
+    std::unique_ptr<AvailablePbrirBundle, BundleDeleter> bundle(
+        px_available_pbrir_bundle_create((dir.path() / "data" / "48000_pbrir.dat").c_str(), 48000));
+    ASSERT_EQ(bundle->result, DatFileLoadResult::Ok);
+    const auto& positions = embeddedSpeakerPositions();
+    const auto right = std::find_if(positions.begin(), positions.end(), [](const SpeakerPosition& p) { return p.azimuth == 30 && p.elevation == 0; });
+    ASSERT_NE(right, positions.end());
+    const PbrirSpeaker speaker{30, 0};
+    const PbrirIr room = px_pbrir_create_from_position(bundle->pbrir, &speaker, PbrirPartType::Room, 30);
+    ASSERT_EQ(room.result, DatFileLoadResult::Ok);
+    RoomPart part;
+    part.ir.left.assign(room.channels[0], room.channels[0] + room.sampleCount);
+    part.ir.right.assign(room.channels[1], room.channels[1] + room.sampleCount);
+    // The emitter SOFA lists at -30, seen from the view it lists at -30.
+    size_t a = 0;
+    for (size_t i = 0; i < 400; ++i)
+        if (std::abs(part.ir.left[i]) > std::abs(part.ir.left[a]))
+            a = i;
+    size_t b = a + 600;
+    for (size_t i = a + 600; i < a + 1200; ++i)
+        if (std::abs(part.ir.left[i]) > std::abs(part.ir.left[b]))
+            b = i;
+    EXPECT_EQ(static_cast<double>(b - a) - static_cast<double>(reflectionBOffset), -30.0);
+    EXPECT_EQ(std::lround(std::abs(part.ir.left[a]) / std::abs(part.ir.left[b]) / 0.1) - 1,
+              static_cast<long>(right - positions.begin()));
+
+    std::ostringstream out, err;
+    EXPECT_EQ(describeDataSet(dir.file("data"), out, err), 0) << err.str();
+    for (const char* expected : {"room.sofa: MultiSpeakerBRIR", "loudspeaker 30/0: emitter", "yaw coverage", "Direct-to-reverberant ratio"})
+        EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "\n" << out.str();
+}
+
+TEST(MeasuredDataSet, AFailedBuildLeavesThePreviousDataSetUntouched)
+{
+    mirova::test::TemporaryDirectory dir("veska-measured-set");
+    std::filesystem::create_directories(dir.file("data"));
+    std::ofstream(dir.file("data") + "/hrir.dat") << "previous";
+    const std::string sofa = dir.file("half.sofa");
+    writeSofaRoom(sofa, everyLoudspeaker(yawGrid(15, -90, 91)));
+    BuildOptions options = measuredBuild(dir, {sofa});
+    options.force = true;
+    EXPECT_THROW(buildDataSet(options), DataSetException);
+    std::ifstream previous(dir.file("data") + "/hrir.dat");
+    std::string text;
+    previous >> text;
+    EXPECT_EQ(text, "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data")), std::filesystem::directory_iterator{}), 1);
 }
 
 }  // namespace
