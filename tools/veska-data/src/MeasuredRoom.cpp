@@ -382,6 +382,8 @@ std::string MeasuredRoom::describe() const
         else
             out << yaws.size() << " views from " << number(yaws.front()) << " to " << number(yaws.back()) << " degrees";
     }
+    for (const auto& w : warnings_)
+        out << "\n  warning: " << w;
     out << "\n";
     return out.str();
 }

@@ -140,7 +140,10 @@ TEST_F(MeasuredRooms, EveryLayoutAndCoordinateFormReadsAlike)
     {
         SofaRoom room = threeSpeakers();
         c.change(room);
-        const RoomPart part = render(open({write(room)}), 0, 30);
+        const MeasuredRoom measured = open({write(room)});
+        EXPECT_EQ(measured.describe().find("no Type attribute; read as cartesian") != std::string::npos,
+                  room.coordinates == Coordinates::Untyped) << c.name;
+        const RoomPart part = render(measured, 0, 30);
         EXPECT_EQ(part.roomPartDelaySamples, reference.roomPartDelaySamples) << c.name;
         // A delay lengthens the response by its leading samples, nothing else.
         ASSERT_LE(part.ir.left.size() - reference.ir.left.size(), static_cast<size_t>(room.rightEarDelay)) << c.name;
