@@ -278,6 +278,35 @@ TEST_F(MeasuredRooms, A44kFileIsResampledBeforeTheCut)
     EXPECT_NEAR(static_cast<double>(peak), expected, 3.0);
 }
 
+TEST_F(MeasuredRooms, ANoisyTailEndsAtTheNoiseFloorAndACleanDecayIsKept)
+{
+    // One emitter ahead, one view; a tail of RMS 0.05 falling 60 dB in 0.2 s from reflection A,
+    // over a floor `floorDb` below the tail's start: the decay meets the floor floorDb / 300 s
+    // later. The room part starts the direct window after the direct sound (sample 100).
+    struct Case
+    {
+        double floorDb;  // none: a clean decay, kept to the longest room part
+        double expectedEndSeconds;
+    };
+    const double roomStart = 100.0 + directWindowSeconds * 48000.0;
+    const Case cases[] = {{30.0, reflectionA / 48000.0 + 0.1}, {45.0, reflectionA / 48000.0 + 0.15},
+                          {0.0, (roomStart + static_cast<double>(vellserial::roomIrCapacity(48000))) / 48000.0}};
+    for (const auto& c : cases)
+    {
+        SofaRoom source;
+        source.emitters = {{0, 0}};
+        source.views = {0.0};
+        source.length = 24000;  // 0.5 s
+        source.tailLevel = 0.05;
+        source.noiseLevel = c.floorDb > 0.0 ? 0.05 * std::pow(10.0, -c.floorDb / 20.0) : 0.0;
+        const MeasuredRoom room = open({write(source)}, true, {}, {{0, 0}, lfePosition}, 1);
+        const RoomPart part = render(room, 0, 0);
+        const double endSeconds = (roomStart + static_cast<double>(part.ir.left.size())) / 48000.0;
+        // The floor is found in 10 ms blocks.
+        EXPECT_NEAR(endSeconds, c.expectedEndSeconds, 0.011) << "floor " << c.floorDb << " dB";
+    }
+}
+
 }  // namespace
 }  // namespace quolt::veskadata
 
@@ -352,6 +381,65 @@ TEST(MeasuredDataSet, RightLoudspeakerTurnedRightReadsSofasNegativeViewsEndToEnd
     EXPECT_EQ(describeDataSet(dir.file("data"), out, err), 0) << err.str();
     for (const char* expected : {"room.sofa: MultiSpeakerBRIR", "loudspeaker 30/0: emitter", "yaw coverage", "Direct-to-reverberant ratio"})
         EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "\n" << out.str();
+}
+
+TEST(MeasuredDataSet, AReadErrorHalfWayNamesFileVariableAndIndexAndWritesNothing)
+{
+    // Every loudspeaker on one emitter; one chunk per measurement with a checksum, so damage to
+    // measurement 20's chunk fails that read only, after the header and earlier reads succeeded.
+    mirova::test::TemporaryDirectory dir("veska-measured-set");
+    SofaRoom source;
+    source.emitters = {{0, 0}};
+    source.views = yawGrid(15);
+    source.checksummed = true;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        std::string expected;
+    };
+    auto readAll = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const Case cases[] = {
+        {"a damaged chunk",
+         [&](const std::string& path) {
+             // Measurement 20's left ear from reflection A to B (a distance unique to the view), in
+             // the raw chunk.
+             const std::vector<double> x = sofaRoomResponse(source, 20, 0, true);
+             const size_t b = reflectionA + reflectionBOffset + 120;
+             const std::string pattern(reinterpret_cast<const char*>(x.data() + reflectionA), (b + 1 - reflectionA) * sizeof(double));
+             std::string bytes = readAll(path);
+             const size_t at = bytes.find(pattern);
+             ASSERT_NE(at, std::string::npos);
+             ASSERT_EQ(bytes.find(pattern, at + 1), std::string::npos);
+             bytes[at + 3] ^= 0x5a;
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "room.sofa: Data.IR[M=20, R=0, E=0]: read error"},
+        {"a file cut after its header",
+         [&](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); },
+         "room.sofa: not a SOFA file"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string sofa = dir.file("room.sofa");
+        writeSofaRoom(sofa, source);
+        c.damage(sofa);
+        BuildOptions options = measuredBuild(dir, {sofa});
+        options.brirMap = mapEveryLoudspeakerTo(1);
+        try
+        {
+            buildDataSet(options);
+            ADD_FAILURE() << c.name << ": built";
+        }
+        catch (const DataSetException& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(options.outDir)) << c.name;
+    }
 }
 
 TEST(MeasuredDataSet, AFailedBuildLeavesThePreviousDataSetUntouched)

@@ -1,8 +1,11 @@
 #include "tools/veska-data/tests/SofaRoomWriter.h"
 
+#include "tools/veska-data/src/DataSet.h"
+
 #include <netcdf.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -23,7 +26,58 @@ void text(int ncid, int var, const char* name, const std::string& value)
     check(nc_put_att_text(ncid, var, name, value.size(), value.c_str()), name);
 }
 
+// Uniform noise of unit RMS, the same for the same seed.
+class Noise
+{
+public:
+    explicit Noise(uint64_t seed) : state(seed * 0x9e3779b97f4a7c15ull + 1) {}
+    double next()
+    {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return std::sqrt(3.0) * (2.0 * static_cast<double>(state >> 11) / 9007199254740992.0 - 1.0);
+    }
+
+private:
+    uint64_t state;
+};
+
 }  // namespace
+
+std::vector<double> sofaRoomResponse(const SofaRoom& room, size_t view, size_t emitter, bool leftEar)
+{
+    const double deg = std::numbers::pi / 180.0;
+    const double rel = (room.emitters[emitter].first - room.views[view]) * deg;
+    const double g = leftEar ? 1.0 + 0.5 * std::sin(rel) : 1.0 - 0.5 * std::sin(rel);
+    const long shift = leftEar ? 0 : room.rightEarDelay;
+    std::vector<double> x(room.length, 0.0);
+    auto put = [&](long t, double value) {
+        t -= shift;
+        if (t >= 0 && static_cast<size_t>(t) < x.size())
+            x[static_cast<size_t>(t)] += value;
+    };
+    put(100, g);
+    put(static_cast<long>(reflectionA), g * 0.02 * static_cast<double>(emitter + 1));
+    put(static_cast<long>(reflectionA + reflectionBOffset) + std::lround(room.views[view]), g * 0.2);
+    Noise tail(((view * 2 + (leftEar ? 0 : 1)) * 1000 + emitter) * 2 + 1);
+    Noise floor(((view * 2 + (leftEar ? 0 : 1)) * 1000 + emitter) * 2 + 2);
+    const double decayPerSample = std::log(1000.0) / (room.decaySeconds * room.sampleRate);  // amplitude, 60 dB
+    for (size_t t = 0; t < room.length; ++t)
+    {
+        if (room.tailLevel > 0.0 && t >= reflectionA)
+            put(static_cast<long>(t), g * room.tailLevel * std::exp(-decayPerSample * static_cast<double>(t - reflectionA)) * tail.next());
+        if (room.noiseLevel > 0.0)
+            put(static_cast<long>(t), room.noiseLevel * floor.next());
+    }
+    return x;
+}
+
+std::vector<std::pair<std::string, std::string>> mapEveryLoudspeakerTo(int emitter)
+{
+    std::vector<std::pair<std::string, std::string>> map{{"LFE", std::to_string(emitter)}};
+    for (const auto& p : embeddedSpeakerPositions())
+        map.emplace_back(std::to_string(p.azimuth) + "/" + std::to_string(p.elevation), std::to_string(emitter));
+    return map;
+}
 
 std::vector<double> yawGrid(double step, double from, double to)
 {
@@ -82,7 +136,15 @@ void writeSofaRoom(const std::string& path, const SofaRoom& room)
                               : room.layout == IrLayout::EmitterAfterSamples ? std::vector<int>{dM, dR, dN, dE}
                                                                               : std::vector<int>{dM, dR, dN};
     const int vIr = define("Data.IR", irDims, false);
-    if (room.compressed)
+    if (room.checksummed)
+    {
+        std::vector<size_t> chunk;
+        for (int d : irDims)
+            chunk.push_back(d == dM ? 1 : d == dR ? 2 : d == dE ? e : n);
+        check(nc_def_var_chunking(ncid, vIr, NC_CHUNKED, chunk.data()), "chunking");
+        check(nc_def_var_fletcher32(ncid, vIr, NC_FLETCHER32), "fletcher32");
+    }
+    else if (room.compressed)
         check(nc_def_var_deflate(ncid, vIr, 1, 1, 4), "deflate");
     else
         check(nc_def_var_chunking(ncid, vIr, NC_CONTIGUOUS, nullptr), "contiguous");
@@ -141,23 +203,14 @@ void writeSofaRoom(const std::string& path, const SofaRoom& room)
         for (size_t r = 0; r < 2; ++r)
             for (size_t k = 0; k < e; ++k)
             {
-                const bool left = (r == 0) != room.swapReceivers;
-                const double rel = (room.emitters[k].first - room.views[i]) * deg;
-                const double g = left ? 1.0 + 0.5 * std::sin(rel) : 1.0 - 0.5 * std::sin(rel);
-                const long shift = left ? 0 : room.rightEarDelay;
-                auto put = [&](long t, double value) {
-                    t -= shift;
-                    if (t < 0 || static_cast<size_t>(t) >= n)
-                        return;
-                    const size_t s = static_cast<size_t>(t);
+                const std::vector<double> x = sofaRoomResponse(room, i, k, (r == 0) != room.swapReceivers);
+                for (size_t s = 0; s < n; ++s)
+                {
                     const size_t index = room.layout == IrLayout::EmitterBeforeSamples ? ((i * 2 + r) * e + k) * n + s
                                          : room.layout == IrLayout::EmitterAfterSamples ? ((i * 2 + r) * n + s) * e + k
                                                                                         : (i * 2 + r) * n + s;
-                    data[index] += value;
-                };
-                put(100, g);
-                put(static_cast<long>(reflectionA), g * 0.02 * static_cast<double>(k + 1));
-                put(static_cast<long>(reflectionA + reflectionBOffset) + std::lround(room.views[i]), g * 0.2);
+                    data[index] = x[s];
+                }
             }
     if (room.nan)
         data[0] = std::numeric_limits<double>::quiet_NaN();
