@@ -5,6 +5,7 @@
 #include "services/StateBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -33,6 +34,17 @@ float plainValueOf(const juce::XmlElement& parameter)
         return std::numeric_limits<float>::quiet_NaN();
     }
     return static_cast<float>(text.getDoubleValue());
+}
+
+// A value that is not a finite number is removed, so that its parameter takes the default (as one
+// the block lacks does) instead of NaN or a range end.
+void removeDamagedValues(juce::XmlElement& root)
+{
+    for (auto* child : root.getChildWithTagNameIterator("PARAM")) {
+        if (!std::isfinite(plainValueOf(*child))) {
+            child->removeAttribute(valueAttribute);
+        }
+    }
 }
 
 } // namespace
@@ -119,6 +131,7 @@ void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscRec
             const auto index = restoreHpcModelIndex(hpcModels, plainValueOf(*model), StateBlock::readHpcModel(*xml));
             model->setAttribute(valueAttribute, static_cast<int>(index));
         }
+        removeDamagedValues(*xml);
         tree.replaceState(juce::ValueTree::fromXml(*xml));
     }
     if (const auto port = StateBlock::readOscPort(*xml)) {

@@ -58,9 +58,9 @@ void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::I
                          const std::vector<std::string>& hpcModels, juce::MemoryBlock& destination);
 
 // Restores what a valid block holds and ignores anything else: the parameters when the root is the
-// tree's state type, the port (without reconnecting) when a "UserData" child exists. "hpc_model"
-// comes back as a model of hpcModels, whatever catalogue the block was saved with (see
-// restoreHpcModelIndex).
+// tree's state type (one the block lacks or holds no finite number for takes its default), the port
+// (without reconnecting) when a "UserData" child exists. "hpc_model" comes back as a model of
+// hpcModels, whatever catalogue the block was saved with (see restoreHpcModelIndex).
 void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver,
                          const std::vector<std::string>& hpcModels, const void* data, int sizeInBytes);
 
