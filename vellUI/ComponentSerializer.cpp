@@ -44,6 +44,16 @@ core::KeyMap readParameters(const juce::XmlElement* parameterSet)
     return values;
 }
 
+// JUCE's parser never returns from an element whose content has a processing instruction
+// ("<?…?>") followed by text; no design document holds one after its document element starts.
+bool hasInstructionInsideElements(const juce::String& text)
+{
+    int start = text.indexOfChar('<');
+    while (start >= 0 && (text[start + 1] == '?' || text[start + 1] == '!'))
+        start = text.indexOfChar(start + 1, '<');
+    return start >= 0 && text.indexOf(start, "<?") >= 0;
+}
+
 } // namespace
 
 ComponentSerializer::ComponentSerializer(core::IComponentManager& manager_)
@@ -53,7 +63,8 @@ ComponentSerializer::ComponentSerializer(core::IComponentManager& manager_)
 
 std::vector<core::Result> ComponentSerializer::deserialize(const std::string& xml)
 {
-    const auto root = juce::XmlDocument::parse(juce::String::fromUTF8(xml.data(), static_cast<int>(xml.size())));
+    const auto document = juce::String::fromUTF8(xml.data(), static_cast<int>(xml.size()));
+    const auto root = hasInstructionInsideElements(document) ? nullptr : juce::XmlDocument::parse(document);
     if (root == nullptr || !root->hasTagName("projectData"))
         throw std::runtime_error("Design document is malformed");
 
