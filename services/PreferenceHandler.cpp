@@ -204,8 +204,9 @@ void PreferenceHandler::load(core::IPersistentPropertySet& set) const
     set.getTooltipsEnabledValue().set(flagOf(tree, tooltipsEnabledKey, Defaults::defaultTooltipsEnabled));
     set.getRoomViewEnabledValue().set(flagOf(tree, roomViewEnabledKey, Defaults::defaultRoomViewEnabled));
     set.getLFEGainBoostEnabledValue().set(flagOf(tree, lfeLevelEnabledKey, Defaults::defaultLfeGainBoostEnabled));
-    set.getItdScaleFactorValue().set(static_cast<int>(std::clamp(
-        numberOf(tree, itdScaleFactorKey, Defaults::defaultItdScaleFactor), double{core::Constants::ITD::minimum}, double{core::Constants::ITD::maximum})));
+    namespace ITD = core::Constants::ITD;
+    set.getItdScaleFactorValue().set(static_cast<int>(std::clamp(numberOf(tree, itdScaleFactorKey, Defaults::defaultItdScaleFactor),
+                                                                 double{ITD::minimum}, double{ITD::maximum})));
     set.getHeadCircumferenceValue().set(
         static_cast<float>(numberOf(tree, headCircumferenceKey, Defaults::defaultHeadCircumference)));
     set.getIntertragusDistanceValue().set(
