@@ -21,8 +21,8 @@ fuzz_build() {
 }
 
 # fuzz_run PROGRAM CORPUS MAX_LEN: one target for FUZZ_SECONDS from its corpus folder, which it
-# grows; crashes are written to BUILD as crash-*.
+# grows; crashes are written to BUILD as crash-*, inputs that take over 10 s as timeout-*.
 fuzz_run() {
   echo "== $(basename "$1"): ${FUZZ_SECONDS}s"
-  (cd "$BUILD" && "$1" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -max_len="$3" -print_final_stats=1 "$2")
+  (cd "$BUILD" && "$1" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -max_len="$3" -print_final_stats=1 "$2")
 }
