@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 namespace quolt::mirova {
@@ -36,13 +37,35 @@ float plainValueOf(const juce::XmlElement& parameter)
     return static_cast<float>(text.getDoubleValue());
 }
 
-// A value that is not a finite number is removed, so that its parameter takes the default (as one
-// the block lacks does) instead of NaN or a range end.
-void removeDamagedValues(juce::XmlElement& root)
+bool hasRepeatedAttribute(const juce::XmlElement& element)
 {
+    for (int i = 1; i < element.getNumAttributes(); ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (element.getAttributeName(i) == element.getAttributeName(j)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Leaves one "PARAM" per id, the last (the one the tree applies), and removes one that repeats an
+// attribute, which the tree and this file would read differently; a removed parameter takes its
+// default, as one the block lacks does. A value that is not a finite number is removed, so that
+// its parameter takes the default too instead of NaN or a range end.
+void tidyParameters(juce::XmlElement& root)
+{
+    std::vector<juce::XmlElement*> parameters;
     for (auto* child : root.getChildWithTagNameIterator("PARAM")) {
-        if (!std::isfinite(plainValueOf(*child))) {
-            child->removeAttribute(valueAttribute);
+        parameters.push_back(child);
+    }
+    std::set<juce::String> seen;
+    for (auto it = parameters.rbegin(); it != parameters.rend(); ++it) {
+        juce::XmlElement* parameter = *it;
+        if (hasRepeatedAttribute(*parameter) || !seen.insert(parameter->getStringAttribute("id")).second) {
+            root.removeChildElement(parameter, true);
+        } else if (!std::isfinite(plainValueOf(*parameter))) {
+            parameter->removeAttribute(valueAttribute);
         }
     }
 }
@@ -127,11 +150,11 @@ void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscRec
         return;
     }
     if (xml->getTagName().equalsIgnoreCase(tree.state.getType().toString())) {
+        tidyParameters(*xml);
         if (auto* model = findParameter(*xml, params::hpcModel)) {
             const auto index = restoreHpcModelIndex(hpcModels, plainValueOf(*model), StateBlock::readHpcModel(*xml));
             model->setAttribute(valueAttribute, static_cast<int>(index));
         }
-        removeDamagedValues(*xml);
         tree.replaceState(juce::ValueTree::fromXml(*xml));
     }
     if (const auto port = StateBlock::readOscPort(*xml)) {

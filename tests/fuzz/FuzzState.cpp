@@ -10,6 +10,7 @@
 #include "services/host/State.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,10 +25,12 @@ struct PortHolder final : core::IOscReceiver {
     unsigned long port = 7001;
 };
 
-void require(bool condition)
+void require(bool condition, const char* what)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "violated: %s\n", what);
         std::abort();
+    }
 }
 
 std::vector<float> plainValues(juce::AudioProcessor& processor)
@@ -35,12 +38,12 @@ std::vector<float> plainValues(juce::AudioProcessor& processor)
     std::vector<float> values;
     for (auto* parameter : processor.getParameters()) {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        require(ranged != nullptr);
+        require(ranged != nullptr, "a ranged parameter");
         const float normalised = ranged->getValue();
-        require(std::isfinite(normalised) && normalised >= 0.0f && normalised <= 1.0f);
+        require(std::isfinite(normalised) && normalised >= 0.0f && normalised <= 1.0f, "a normalised value in [0, 1]");
         const float plain = ranged->convertFrom0to1(normalised);
         const auto& range = ranged->getNormalisableRange();
-        require(std::isfinite(plain) && plain >= range.start && plain <= range.end);
+        require(std::isfinite(plain) && plain >= range.start && plain <= range.end, "a plain value in its range");
         values.push_back(plain);
     }
     return values;
@@ -74,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture.tree.replaceState(initial.createCopy());
     PortHolder other;
     setStateInformation(fixture.tree, other, fixture.models, saved.getData(), static_cast<int>(saved.getSize()));
-    require(plainValues(fixture.processor) == restored);
-    require(other.port == receiver.port);
+    require(plainValues(fixture.processor) == restored, "the same values from the block saved after restoring");
+    require(other.port == receiver.port, "the same port from the block saved after restoring");
     return 0;
 }

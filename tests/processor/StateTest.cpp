@@ -223,6 +223,18 @@ TEST_F(StateTest, DamagedStatesRestoreWhatTheyCanAndDefaultTheRest)
         EXPECT_EQ(fresh.tree.getRawParameterValue("hpc_model")->load(), 1.0f) << value;
     }
 
+    // A repeated attribute, which the tree and this file would read differently, counts as damaged;
+    // of two parameters with one id the last counts.
+    for (const auto& [xml, gain] : {std::pair{"<PARAM id=\"master_gain\" value=\"-6\" value=\"-12\"/>", 0.0f},
+                                    {"<PARAM id=\"master_gain\" value=\"-6\"/><PARAM id=\"master_gain\" value=\"-12\"/>", -12.0f}}) {
+        juce::MemoryBlock block;
+        StateBlock::write(*juce::parseXML(juce::String("<PARAMETERS>") + xml + "</PARAMETERS>"), block);
+        TreeProcessor fresh(specs);
+        setPlain(fresh.tree, "master_gain", -3.0f);
+        setStateInformation(fresh.tree, receiver, models, block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(fresh.tree.getRawParameterValue("master_gain")->load(), gain) << xml;
+    }
+
     // Mutated texts in blocks of the right length: characters changed, the text cut, a piece
     // repeated. Whatever survives, every value is usable.
     juce::Random random(7);

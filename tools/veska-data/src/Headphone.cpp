@@ -228,8 +228,9 @@ HeadphoneModel headphoneModelFromFir(const std::string& name, const std::vector<
         throw HeadphoneException(name + ": empty correction filter");
     if (!isSupportedRate(firRate))
         throw HeadphoneException(name + ": unsupported sample rate " + std::to_string(firRate) + " of the correction filter");
+    // A tap beyond +-1000 (+60 dB) is no correction, and its spectrum's square overflows.
     for (double v : fir)
-        if (!std::isfinite(v))
+        if (!std::isfinite(v) || std::abs(v) > 1000.0)
             throw HeadphoneException(name + ": correction filter holds invalid samples");
     HeadphoneModel model;
     model.name = name;

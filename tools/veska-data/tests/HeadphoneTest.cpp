@@ -152,6 +152,8 @@ TEST(HeadphoneModel, UnreadableFilesAreReported)
     std::ofstream(path, std::ios::binary) << std::string("RIFF\0\0\0\0WAVEjunk", 16);
     EXPECT_THROW(headphoneModelFromFile("x", path, {48000}), HeadphoneException);
     EXPECT_THROW(headphoneModelFromFir("x", {1.0, std::nan("")}, 48000.0, {48000}), HeadphoneException);
+    // Read from a WAV whose header misstates its sample width: finite, but the design overflowed to NaN.
+    EXPECT_THROW(headphoneModelFromFir("x", {1.0, 5.81996e+257, 7.21908e+159}, 44100.0, {48000}), HeadphoneException);
     // A WAV header may claim any rate; at 1 Hz the filter would be resampled to 96 million samples.
     EXPECT_THROW(headphoneModelFromFir("x", std::vector<double>(2000, 0.5), 1.0, {48000}), HeadphoneException);
 }
