@@ -52,12 +52,19 @@ bool hasRepeatedAttribute(const juce::XmlElement& element)
 // Leaves one "PARAM" per id, the last (the one the tree applies), and removes one that repeats an
 // attribute, which the tree and this file would read differently; a removed parameter takes its
 // default, as one the block lacks does. A value that is not a finite number is removed, so that
-// its parameter takes the default too instead of NaN or a range end.
+// its parameter takes the default too instead of NaN or a range end. Any other child loses its
+// "id": the tree would apply a child of any tag that names a parameter.
 void tidyParameters(juce::XmlElement& root)
 {
     std::vector<juce::XmlElement*> parameters;
-    for (auto* child : root.getChildWithTagNameIterator("PARAM")) {
-        parameters.push_back(child);
+    for (auto* child : root.getChildIterator()) {
+        if (child->hasTagName("PARAM")) {
+            parameters.push_back(child);
+        } else {
+            while (child->hasAttribute("id")) {
+                child->removeAttribute("id");
+            }
+        }
     }
     std::set<juce::String> seen;
     for (auto it = parameters.rbegin(); it != parameters.rend(); ++it) {

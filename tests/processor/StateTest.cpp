@@ -224,9 +224,10 @@ TEST_F(StateTest, DamagedStatesRestoreWhatTheyCanAndDefaultTheRest)
     }
 
     // A repeated attribute, which the tree and this file would read differently, counts as damaged;
-    // of two parameters with one id the last counts.
+    // of two parameters with one id the last counts; a child of another tag is no parameter.
     for (const auto& [xml, gain] : {std::pair{"<PARAM id=\"master_gain\" value=\"-6\" value=\"-12\"/>", 0.0f},
-                                    {"<PARAM id=\"master_gain\" value=\"-6\"/><PARAM id=\"master_gain\" value=\"-12\"/>", -12.0f}}) {
+                                    {"<PARAM id=\"master_gain\" value=\"-6\"/><PARAM id=\"master_gain\" value=\"-12\"/>", -12.0f},
+                                    {"<PCRAM id=\"master_gain\" value=\"-6\" value=\"-12\"/>", 0.0f}}) {
         juce::MemoryBlock block;
         StateBlock::write(*juce::parseXML(juce::String("<PARAMETERS>") + xml + "</PARAMETERS>"), block);
         TreeProcessor fresh(specs);
