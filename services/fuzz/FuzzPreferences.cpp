@@ -23,11 +23,16 @@ void require(bool condition)
         std::abort();
 }
 
-// One folder per process, emptied for each input (a damaged file is kept aside beside it).
+// One folder per process, emptied for each input (a damaged file is kept aside beside it) and
+// removed when the run ends normally.
 juce::File preferencesFile()
 {
-    static const juce::File folder = juce::File(juce::File("/dev/shm").isDirectory() ? "/dev/shm" : "/tmp")
-                                         .getChildFile("veska-fuzz-preferences-" + juce::String(::getpid()));
+    static const juce::File folder = [] {
+        static const juce::File f = juce::File(juce::File("/dev/shm").isDirectory() ? "/dev/shm" : "/tmp")
+                                        .getChildFile("veska-fuzz-preferences-" + juce::String(::getpid()));
+        std::atexit([] { f.deleteRecursively(); });
+        return f;
+    }();
     folder.deleteRecursively();
     folder.createDirectory();
     return folder.getChildFile(PreferenceHandler::fileName);
