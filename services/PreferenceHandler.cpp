@@ -1,8 +1,12 @@
 #include "services/PreferenceHandler.h"
 
+#include "core/Constants.h"
+#include "services/Xml.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace quolt::mirova {
@@ -55,13 +59,40 @@ juce::var valueOf(const juce::ValueTree& tree, const juce::Identifier& key)
     return tree.getChildWithName(key).getProperty(valueProperty);
 }
 
+// A number entry; the fallback when it is missing or not a finite number.
+double numberOf(const juce::ValueTree& tree, const juce::Identifier& key, double fallback)
+{
+    const juce::var value = valueOf(tree, key);
+    const double number = value.isVoid() ? fallback : static_cast<double>(value);
+    return std::isfinite(number) ? number : fallback;
+}
+
+bool flagOf(const juce::ValueTree& tree, const juce::Identifier& key, bool fallback)
+{
+    const juce::var value = valueOf(tree, key);
+    return value.isVoid() ? fallback : static_cast<bool>(value);
+}
+
+// The file moved aside as <name>.damaged, or <name>.damaged.<n> when that exists: it is the user's,
+// so it is kept for them to look at, not overwritten by the defaults.
+void keepAside(const juce::File& file)
+{
+    juce::File aside = file.getSiblingFile(file.getFileName() + ".damaged");
+    for (int n = 1; aside.exists(); ++n) {
+        aside = file.getSiblingFile(file.getFileName() + ".damaged." + juce::String(n));
+    }
+    if (!file.moveFileTo(aside)) {
+        file.copyFileTo(aside);
+    }
+}
+
 // One of the latency choices; anything else (missing, damaged, hand-edited) gives the default.
 int latencyOf(const juce::ValueTree& tree)
 {
-    const int samples = static_cast<int>(valueOf(tree, latencyKey));
+    const double samples = numberOf(tree, latencyKey, 0.0);
     for (const unsigned long choice : engine::latencyChoices) {
-        if (samples == static_cast<int>(choice))
-            return samples;
+        if (samples == static_cast<double>(choice))
+            return static_cast<int>(choice);
     }
     return core::PersistentPropertySet::defaultLatency;
 }
@@ -164,19 +195,33 @@ void PreferenceHandler::load(core::IPersistentPropertySet& set) const
     if (file == juce::File()) {
         return;
     }
-    const juce::ValueTree tree = juce::ValueTree::fromXml(file.loadFileAsString());
-    set.getScaleFactorValue().set(static_cast<float>(static_cast<double>(valueOf(tree, scaleFactorKey))));
-    set.getTooltipsEnabledValue().set(static_cast<bool>(valueOf(tree, tooltipsEnabledKey)));
-    set.getRoomViewEnabledValue().set(static_cast<bool>(valueOf(tree, roomViewEnabledKey)));
-    set.getLFEGainBoostEnabledValue().set(static_cast<bool>(valueOf(tree, lfeLevelEnabledKey)));
-    set.getItdScaleFactorValue().set(static_cast<int>(valueOf(tree, itdScaleFactorKey)));
-    set.getHeadCircumferenceValue().set(static_cast<float>(static_cast<double>(valueOf(tree, headCircumferenceKey))));
+    using Defaults = core::PersistentPropertySet;
+    const juce::String text = file.loadFileAsString();
+    const std::unique_ptr<juce::XmlElement> xml = parseOutsideXml(text);
+    const bool readable = xml != nullptr && xml->hasTagName(preferencesType.toString());
+    const juce::ValueTree tree = readable ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();
+    set.getScaleFactorValue().set(static_cast<float>(numberOf(tree, scaleFactorKey, Defaults::defaultScaleFactor)));
+    set.getTooltipsEnabledValue().set(flagOf(tree, tooltipsEnabledKey, Defaults::defaultTooltipsEnabled));
+    set.getRoomViewEnabledValue().set(flagOf(tree, roomViewEnabledKey, Defaults::defaultRoomViewEnabled));
+    set.getLFEGainBoostEnabledValue().set(flagOf(tree, lfeLevelEnabledKey, Defaults::defaultLfeGainBoostEnabled));
+    namespace ITD = core::Constants::ITD;
+    set.getItdScaleFactorValue().set(static_cast<int>(std::clamp(numberOf(tree, itdScaleFactorKey, Defaults::defaultItdScaleFactor),
+                                                                 double{ITD::minimum}, double{ITD::maximum})));
+    set.getHeadCircumferenceValue().set(
+        static_cast<float>(numberOf(tree, headCircumferenceKey, Defaults::defaultHeadCircumference)));
     set.getIntertragusDistanceValue().set(
-        static_cast<float>(static_cast<double>(valueOf(tree, intertragusDistanceKey))));
-    const bool metric = valueOf(tree, unitChoiceKey).toString() == metricText;
+        static_cast<float>(numberOf(tree, intertragusDistanceKey, Defaults::defaultIntertragusDistance)));
+    const juce::var unit = valueOf(tree, unitChoiceKey);
+    const bool metric = unit.isVoid() ? set.getUnitChoiceValue().get() == core::Unit::Metric : unit.toString() == metricText;
     set.getUnitChoiceValue().set(metric ? core::Unit::Metric : core::Unit::Imperial);
     set.getLatencyValue().set(latencyOf(tree));
     set.getTrackerSettingsValue().set(trackerSettingsOf(tree));
+    if (!readable) {
+        if (text.trim().isNotEmpty()) {
+            keepAside(file);
+        }
+        save(set);
+    }
 }
 
 void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
@@ -197,7 +242,8 @@ void PreferenceHandler::save(const core::IPersistentPropertySet& set) const
     addChild(tree, latencyKey, set.getLatencyValue().get());
     tree.appendChild(treeOf(set.getTrackerSettingsValue().get()), nullptr);
     // Entries the set does not hold (the release-service settings) are written back as they were.
-    const juce::ValueTree previous = juce::ValueTree::fromXml(file.loadFileAsString());
+    const std::unique_ptr<juce::XmlElement> previousXml = parseOutsideXml(file.loadFileAsString());
+    const juce::ValueTree previous = previousXml != nullptr ? juce::ValueTree::fromXml(*previousXml) : juce::ValueTree();
     for (const auto& child : previous) {
         if (!tree.getChildWithName(child.getType()).isValid()) {
             tree.appendChild(child.createCopy(), nullptr);

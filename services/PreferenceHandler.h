@@ -7,8 +7,10 @@
 namespace quolt::mirova {
 
 // The per-user preferences file. Without a location (no HOME) nothing is read or written and the
-// values keep their defaults. A file that does not parse loads the empty values (0, false,
-// imperial); it never stops an instance from loading.
+// values keep their defaults. An entry that is missing or not a number of its kind loads its
+// default. A file that is no preferences document (damaged, truncated, another file) is moved aside
+// as "preferences.xml.damaged" (".damaged.1", ".damaged.2", … when that exists) and replaced by the
+// defaults; an empty one is replaced. Neither stops an instance from loading.
 class PreferenceHandler final : public core::IPreferenceHandler {
 public:
     static constexpr const char* fileName = "preferences.xml";

@@ -1,5 +1,7 @@
 #include "services/StateBlock.h"
 
+#include "services/Xml.h"
+
 #include <cctype>
 #include <climits>
 
@@ -79,7 +81,7 @@ std::unique_ptr<juce::XmlElement> read(const void* data, int sizeInBytes)
     if (textLength == 0 || !juce::CharPointer_UTF8::isValidString(bytes + 8, textLength)) {
         return nullptr;
     }
-    return juce::parseXML(juce::String::fromUTF8(bytes + 8, textLength));
+    return parseOutsideXml(juce::String::fromUTF8(bytes + 8, textLength));
 }
 
 void setOscPort(juce::XmlElement& root, unsigned long port)

@@ -20,8 +20,8 @@ constexpr const char* hpcModelAttribute = "hpcModel";
 void write(const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 // The XML of a block, or null for anything that is not one: too short, another magic, a
-// non-positive length, text that is not UTF-8 or not XML. A length beyond the data reads only the
-// bytes present; the text ends early at a zero byte.
+// non-positive length, text that is not UTF-8 or not XML (as parseOutsideXml reads it). A length
+// beyond the data reads only the bytes present; the text ends early at a zero byte.
 std::unique_ptr<juce::XmlElement> read(const void* data, int sizeInBytes);
 
 // Sets "oscPort" on the root's first "UserData" child (tags compared without regard to case),

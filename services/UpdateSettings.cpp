@@ -1,5 +1,7 @@
 #include "services/UpdateSettings.h"
 
+#include "services/Xml.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdlib>
@@ -22,7 +24,9 @@ UpdateSettings UpdateSettings::load(const juce::File& preferences)
 {
     juce::ValueTree tree;
     if (preferences != juce::File() && preferences.existsAsFile()) {
-        tree = juce::ValueTree::fromXml(preferences.loadFileAsString());
+        if (const auto xml = parseOutsideXml(preferences.loadFileAsString())) {
+            tree = juce::ValueTree::fromXml(*xml);
+        }
     }
     UpdateSettings settings;
     settings.serviceUrl = setting(tree, serviceUrlKey, serviceUrlVariable);

@@ -44,6 +44,19 @@ core::KeyMap readParameters(const juce::XmlElement* parameterSet)
     return values;
 }
 
+// JUCE's parser never returns from an element whose content has a processing instruction
+// ("<?…?>") followed by text, and its character steps can run past the end of text that is not
+// UTF-8. Neither is in a design document; both are refused as bytes, before the parser.
+bool isParseable(const std::string& xml)
+{
+    if (!juce::CharPointer_UTF8::isValidString(xml.data(), static_cast<int>(xml.size())))
+        return false;
+    auto start = xml.find('<');
+    while (start != std::string::npos && start + 1 < xml.size() && (xml[start + 1] == '?' || xml[start + 1] == '!'))
+        start = xml.find('<', start + 1);
+    return start == std::string::npos || xml.find("<?", start) == std::string::npos;
+}
+
 } // namespace
 
 ComponentSerializer::ComponentSerializer(core::IComponentManager& manager_)
@@ -53,7 +66,8 @@ ComponentSerializer::ComponentSerializer(core::IComponentManager& manager_)
 
 std::vector<core::Result> ComponentSerializer::deserialize(const std::string& xml)
 {
-    const auto root = juce::XmlDocument::parse(juce::String::fromUTF8(xml.data(), static_cast<int>(xml.size())));
+    const auto root = isParseable(xml) ? juce::XmlDocument::parse(juce::String::fromUTF8(xml.data(), static_cast<int>(xml.size())))
+                                       : nullptr;
     if (root == nullptr || !root->hasTagName("projectData"))
         throw std::runtime_error("Design document is malformed");
 

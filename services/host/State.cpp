@@ -5,7 +5,9 @@
 #include "services/StateBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 namespace quolt::mirova {
@@ -33,6 +35,46 @@ float plainValueOf(const juce::XmlElement& parameter)
         return std::numeric_limits<float>::quiet_NaN();
     }
     return static_cast<float>(text.getDoubleValue());
+}
+
+bool hasRepeatedAttribute(const juce::XmlElement& element)
+{
+    for (int i = 1; i < element.getNumAttributes(); ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (element.getAttributeName(i) == element.getAttributeName(j)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Leaves one "PARAM" per id, the last (the one the tree applies), and removes one that repeats an
+// attribute, which the tree and this file would read differently; a removed parameter takes its
+// default, as one the block lacks does. A value that is not a finite number is removed, so that
+// its parameter takes the default too instead of NaN or a range end. Any other child loses its
+// "id": the tree would apply a child of any tag that names a parameter.
+void tidyParameters(juce::XmlElement& root)
+{
+    std::vector<juce::XmlElement*> parameters;
+    for (auto* child : root.getChildIterator()) {
+        if (child->hasTagName("PARAM")) {
+            parameters.push_back(child);
+        } else {
+            while (child->hasAttribute("id")) {
+                child->removeAttribute("id");
+            }
+        }
+    }
+    std::set<juce::String> seen;
+    for (auto it = parameters.rbegin(); it != parameters.rend(); ++it) {
+        juce::XmlElement* parameter = *it;
+        if (hasRepeatedAttribute(*parameter) || !seen.insert(parameter->getStringAttribute("id")).second) {
+            root.removeChildElement(parameter, true);
+        } else if (!std::isfinite(plainValueOf(*parameter))) {
+            parameter->removeAttribute(valueAttribute);
+        }
+    }
 }
 
 } // namespace
@@ -115,6 +157,7 @@ void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscRec
         return;
     }
     if (xml->getTagName().equalsIgnoreCase(tree.state.getType().toString())) {
+        tidyParameters(*xml);
         if (auto* model = findParameter(*xml, params::hpcModel)) {
             const auto index = restoreHpcModelIndex(hpcModels, plainValueOf(*model), StateBlock::readHpcModel(*xml));
             model->setAttribute(valueAttribute, static_cast<int>(index));

@@ -58,9 +58,10 @@ void getStateInformation(juce::AudioProcessorValueTreeState& tree, const core::I
                          const std::vector<std::string>& hpcModels, juce::MemoryBlock& destination);
 
 // Restores what a valid block holds and ignores anything else: the parameters when the root is the
-// tree's state type, the port (without reconnecting) when a "UserData" child exists. "hpc_model"
-// comes back as a model of hpcModels, whatever catalogue the block was saved with (see
-// restoreHpcModelIndex).
+// tree's state type (one the block lacks, holds no finite number for or repeats an attribute of
+// takes its default; of several with one id the last counts), the port (without reconnecting)
+// when a "UserData" child exists. "hpc_model" comes back as a model of
+// hpcModels, whatever catalogue the block was saved with (see restoreHpcModelIndex).
 void setStateInformation(juce::AudioProcessorValueTreeState& tree, core::IOscReceiver& receiver,
                          const std::vector<std::string>& hpcModels, const void* data, int sizeInBytes);
 

@@ -70,14 +70,14 @@ TEST_F(PreferenceHandlerTest, FirstStartWritesDefaultsAndEachChangeRewrites)
     EXPECT_TRUE(other.getTooltipsEnabledValue().get());
 }
 
-TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
+TEST_F(PreferenceHandlerTest, MissingOrUnreadableEntriesLoadTheirDefaults)
 {
     struct Case {
         const char* name;
         const char* text;
-        int itd;
-        Unit unit;
-        float scale;
+        int itd = 100;
+        Unit unit = Unit::Metric;
+        float scale = 1.0f;
         int latency = 512; // anything but a latency choice gives the default
     };
     const Case cases[] = {
@@ -85,12 +85,11 @@ TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
          "<Preferences><unitChoice Value=\"Metric\"/><itdScaleFactor Value=\"120\"/><scaleFactor Value=\"1.5\"/>"
          "<latency Value=\"256\"/></Preferences>",
          120, Unit::Imperial, 1.5f, 256},
-        {"missing itd key", "<Preferences><unitChoice Value=\"metric\"/></Preferences>", 0, Unit::Metric, 0.0f},
-        {"latency not a choice", "<Preferences><latency Value=\"300\"/></Preferences>", 0, Unit::Imperial, 0.0f},
-        {"latency not a number", "<Preferences><latency Value=\"-inf\"/></Preferences>", 0, Unit::Imperial, 0.0f},
-        {"truncated", "<?xml version=\"1.0\"?>\r\n<Preferences><scaleFactor Val", 0, Unit::Imperial, 0.0f},
-        {"not xml", "\x01\x02 garbage {}", 0, Unit::Imperial, 0.0f},
-        {"empty", "", 0, Unit::Imperial, 0.0f},
+        {"missing itd key", "<Preferences><unitChoice Value=\"metric\"/></Preferences>"},
+        {"latency not a choice", "<Preferences><latency Value=\"300\"/></Preferences>"},
+        {"latency not a number", "<Preferences><latency Value=\"-inf\"/></Preferences>"},
+        {"numbers that are not finite", "<Preferences><scaleFactor Value=\"1e999\"/><itdScaleFactor Value=\"-1e999\"/></Preferences>"},
+        {"itd beyond its range", "<Preferences><itdScaleFactor Value=\"4000000000\"/></Preferences>", 130},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(file.create());
@@ -103,9 +102,45 @@ TEST_F(PreferenceHandlerTest, DamagedOrPartialFilesLoadEmptyValues)
         EXPECT_EQ(set.getUnitChoiceValue().get(), c.unit) << c.name;
         EXPECT_EQ(set.getScaleFactorValue().get(), c.scale) << c.name;
         EXPECT_EQ(set.getLatencyValue().get(), c.latency) << c.name;
-        EXPECT_FALSE(set.getTooltipsEnabledValue().get()) << c.name;
+        EXPECT_TRUE(set.getTooltipsEnabledValue().get()) << c.name;
         EXPECT_EQ(file.loadFileAsString(), before) << c.name << ": loading must not rewrite";
     }
+}
+
+TEST_F(PreferenceHandlerTest, DamagedFilesAreKeptAsideAndReplacedByDefaults)
+{
+    const char* damaged[] = {
+        "<?xml version=\"1.0\"?>\r\n<Preferences><scaleFactor Val",
+        "\x01\x02 garbage {}",
+        "<Other><itdScaleFactor Value=\"80\"/></Other>",
+        // Text after an instruction inside an element, on which JUCE's parser never returns.
+        "<Preferences><?xml version=\"1.0\"?>\r\n%%%%</Preferences>",
+    };
+    for (int i = 0; i < static_cast<int>(std::size(damaged)); ++i) {
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.replaceWithText(damaged[i]));
+        PreferenceHandler handler(file);
+        core::PersistentPropertySet set(factory);
+        core::PreferenceSynchronizer sync(set, handler);
+        EXPECT_EQ(set.getItdScaleFactorValue().get(), 100) << damaged[i];
+        EXPECT_EQ(set.getScaleFactorValue().get(), 1.0f) << damaged[i];
+        EXPECT_TRUE(set.getTooltipsEnabledValue().get()) << damaged[i];
+        const auto written = juce::parseXML(file);
+        ASSERT_NE(written, nullptr) << damaged[i];
+        EXPECT_TRUE(written->hasTagName("Preferences")) << "the defaults replace the file";
+        EXPECT_EQ(written->getChildByName("itdScaleFactor")->getStringAttribute("Value"), "100");
+        // The first is kept as .damaged, each later one under the next number.
+        const auto aside = file.getSiblingFile(juce::String("preferences.xml.damaged") + (i == 0 ? "" : "." + juce::String(i)));
+        EXPECT_EQ(aside.loadFileAsString(), damaged[i]);
+    }
+
+    ASSERT_TRUE(file.replaceWithText(""));
+    PreferenceHandler handler(file);
+    core::PersistentPropertySet set(factory);
+    core::PreferenceSynchronizer sync(set, handler);
+    EXPECT_NE(juce::parseXML(file), nullptr) << "an empty file is replaced by the defaults";
+    EXPECT_FALSE(file.getSiblingFile("preferences.xml.damaged." + juce::String(std::size(damaged))).exists())
+        << "nothing to keep of an empty file";
 }
 
 TEST_F(PreferenceHandlerTest, TrackerOptionsComeBackAndDamagedEntriesKeepTheirDefaults)

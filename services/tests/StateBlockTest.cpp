@@ -70,6 +70,8 @@ TEST(StateBlockTest, BlocksThatAreNotStateChangeNothing)
         {"not xml", rawBlock(StateBlock::magic, 10, "garbage!!!")},
         {"invalid utf-8", rawBlock(StateBlock::magic, 6, "<a\xff\xfe/>")},
         {"zero at start", rawBlock(StateBlock::magic, 5, std::string("\0<a/>", 5))},
+        // JUCE's parser never returns from text after an instruction inside an element.
+        {"text after an inner instruction", rawBlock(StateBlock::magic, 14, "<a><?x?>%</a>")},
     };
     for (auto& c : cases) {
         EXPECT_EQ(StateBlock::read(c.block.getData(), static_cast<int>(c.block.getSize())), nullptr) << c.name;

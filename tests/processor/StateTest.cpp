@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -179,6 +180,91 @@ TEST_F(StateTest, HeadphoneModelTravelsByNameToAnotherCatalogue)
         setPlain(other.tree, "hpc_model", 1.0f - c.restored);
         setStateInformation(other.tree, receiver, c.models, block.getData(), static_cast<int>(block.getSize()));
         EXPECT_EQ(other.tree.getRawParameterValue("hpc_model")->load(), c.restored) << c.models.size() << " models";
+    }
+}
+
+// Every parameter finite and inside its range, every choice an entry of its list.
+void expectUsable(juce::AudioProcessor& processor, const std::string& what)
+{
+    for (auto* parameter : processor.getParameters()) {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&>(*parameter);
+        const float plain = ranged.convertFrom0to1(ranged.getValue());
+        const auto& range = ranged.getNormalisableRange();
+        ASSERT_TRUE(std::isfinite(plain) && plain >= range.start && plain <= range.end)
+            << what << ": " << ranged.getParameterID() << " = " << plain;
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameter)) {
+            ASSERT_LT(choice->getIndex(), choice->choices.size()) << what << ": " << ranged.getParameterID();
+        }
+    }
+}
+
+TEST_F(StateTest, DamagedStatesRestoreWhatTheyCanAndDefaultTheRest)
+{
+    setPlain(tree, "master_gain", -6.5f);
+    setPlain(tree, "setup", 2.0f);
+    setPlain(tree, "hpc_model", 1.0f);
+    juce::MemoryBlock saved;
+    getStateInformation(tree, receiver, models, saved);
+    const std::string text(static_cast<const char*>(saved.getData()) + 8, saved.getSize() - 9);
+    const std::string gain = "id=\"master_gain\" value=\"-6.5\"";
+    ASSERT_NE(text.find(gain), std::string::npos);
+
+    // master_gain's value damaged: it takes its default (0 dB), the others come back.
+    for (const char* value : {"nan", "inf", "-1e999", "", "-6.5dB", "0x10"}) {
+        std::string damaged = text;
+        damaged.replace(damaged.find(gain), gain.size(), std::string("id=\"master_gain\" value=\"") + value + "\"");
+        juce::MemoryBlock block;
+        StateBlock::write(*juce::parseXML(damaged), block);
+        TreeProcessor fresh(specs);
+        setPlain(fresh.tree, "master_gain", -3.0f);
+        setStateInformation(fresh.tree, receiver, models, block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(fresh.tree.getRawParameterValue("master_gain")->load(), 0.0f) << value;
+        EXPECT_EQ(fresh.tree.getRawParameterValue("setup")->load(), 2.0f) << value;
+        EXPECT_EQ(fresh.tree.getRawParameterValue("hpc_model")->load(), 1.0f) << value;
+    }
+
+    // A repeated attribute, which the tree and this file would read differently, counts as damaged;
+    // of two parameters with one id the last counts; a child of another tag is no parameter.
+    for (const auto& [xml, gain] : {std::pair{"<PARAM id=\"master_gain\" value=\"-6\" value=\"-12\"/>", 0.0f},
+                                    {"<PARAM id=\"master_gain\" value=\"-6\"/><PARAM id=\"master_gain\" value=\"-12\"/>", -12.0f},
+                                    {"<PCRAM id=\"master_gain\" value=\"-6\" value=\"-12\"/>", 0.0f}}) {
+        juce::MemoryBlock block;
+        StateBlock::write(*juce::parseXML(juce::String("<PARAMETERS>") + xml + "</PARAMETERS>"), block);
+        TreeProcessor fresh(specs);
+        setPlain(fresh.tree, "master_gain", -3.0f);
+        setStateInformation(fresh.tree, receiver, models, block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(fresh.tree.getRawParameterValue("master_gain")->load(), gain) << xml;
+    }
+
+    // Mutated texts in blocks of the right length: characters changed, the text cut, a piece
+    // repeated. Whatever survives, every value is usable.
+    juce::Random random(7);
+    for (int i = 0; i < 300; ++i) {
+        std::string mutated = text;
+        const auto at = [&] { return static_cast<size_t>(random.nextInt(static_cast<int>(mutated.size()))); };
+        switch (i % 3) {
+        case 0:
+            for (int n = 0; n < 1 + random.nextInt(8); ++n) {
+                mutated[at()] = "0123456789.-+eE\"<>/ nanif"[random.nextInt(26)];
+            }
+            break;
+        case 1:
+            mutated.resize(at());
+            break;
+        default: {
+            const size_t from = at();
+            mutated.insert(from, mutated.substr(from, static_cast<size_t>(random.nextInt(200))));
+            break;
+        }
+        }
+        const auto length = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(mutated.size() + 1));
+        juce::MemoryBlock block("VC2!", 4);
+        block.append(&length, 4);
+        block.append(mutated.c_str(), mutated.size() + 1);
+        TreeProcessor fresh(specs);
+        PortHolder port;
+        setStateInformation(fresh.tree, port, models, block.getData(), static_cast<int>(block.getSize()));
+        expectUsable(fresh, "mutation " + std::to_string(i));
     }
 }
 

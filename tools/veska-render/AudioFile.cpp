@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace quolt::mirova::offline {
 
@@ -46,6 +49,56 @@ std::string describeFormat(int format)
     return text;
 }
 
+std::uint32_t littleEndian(const unsigned char* bytes, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The frames the "data" chunk of a RIFF WAV file declares, read from the chunk headers: libsndfile
+// reports only the frames present when a file is cut short. Empty for other files, for encodings
+// whose block holds more than one frame, and for the sizes streaming writers leave (0, 0xFFFFFFFF).
+std::optional<long long> declaredWavFrames(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::string_view(reinterpret_cast<char*>(riff), 4) != "RIFF"
+        || std::string_view(reinterpret_cast<char*>(riff) + 8, 4) != "WAVE")
+        return std::nullopt;
+    std::uint32_t blockAlign = 0;
+    unsigned char chunk[8];
+    while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
+        const std::string_view id(reinterpret_cast<char*>(chunk), 4);
+        const std::uint32_t size = littleEndian(chunk + 4, 4);
+        if (id == "data")
+            return blockAlign > 0 && size != 0 && size != 0xFFFFFFFFu ? std::optional<long long>(size / blockAlign) : std::nullopt;
+        std::streamoff skip = static_cast<std::streamoff>(size) + (size & 1);
+        if (id == "fmt " && size >= 16) {
+            unsigned char format[16];
+            if (!in.read(reinterpret_cast<char*>(format), sizeof format))
+                return std::nullopt;
+            blockAlign = littleEndian(format + 12, 2);
+            skip -= 16;
+        }
+        in.seekg(skip, std::ios::cur);
+    }
+    return std::nullopt;
+}
+
+// Encodings of one frame per block, for which a data size tells the frame count.
+bool frameAligned(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8: case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_16: case SF_FORMAT_PCM_24: case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: case SF_FORMAT_DOUBLE: case SF_FORMAT_ULAW: case SF_FORMAT_ALAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 struct AudioFileReader::Handle {
@@ -71,6 +124,12 @@ AudioFileReader::AudioFileReader(const std::string& path) : handle_(std::make_un
         throw AudioFileException("cannot read " + path + ": " + sf_strerror(nullptr));
     if (sfInfo.channels <= 0 || sfInfo.samplerate <= 0)
         throw AudioFileException("cannot read " + path + ": no audio channels or sample rate");
+    if ((sfInfo.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && frameAligned(sfInfo.format)) {
+        if (const auto declared = declaredWavFrames(path); declared && *declared > sfInfo.frames)
+            throw AudioFileException("cannot read " + path + ": the header declares " + std::to_string(*declared) +
+                                     " frames but the file holds " + std::to_string(sfInfo.frames) +
+                                     " (the file is cut short)");
+    }
     info_.sampleRate = sfInfo.samplerate;
     info_.channels = sfInfo.channels;
     info_.frames = sfInfo.frames;

@@ -23,7 +23,8 @@ struct AudioFileInfo {
 
 class AudioFileReader {
 public:
-    // Throws AudioFileException when the file is missing or holds no audio libsndfile reads.
+    // Throws AudioFileException when the file is missing, holds no audio libsndfile reads, or is a
+    // WAV file whose data is shorter than its header declares (the message names both lengths).
     explicit AudioFileReader(const std::string& path);
     ~AudioFileReader();
     AudioFileReader(const AudioFileReader&) = delete;

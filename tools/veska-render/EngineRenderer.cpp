@@ -106,7 +106,8 @@ std::vector<core::Message> initialMessages(const IParameterSpecSet& specs, const
         messages.push_back({spec.idHash, chosen != choices.values.end() ? chosen->second : defaultValue(spec)});
     });
     if (used != choices.values.size())
-        for (const auto& [id, value] : choices.values) {
+        for (const auto& choice : choices.values) {
+            const std::string& id = choice.first;
             bool known = false;
             specs.onAllParameterSpecs([&](const core::ParameterSpec& spec) { known = known || spec.id == id; });
             if (!known)

@@ -209,6 +209,12 @@ TEST(ComponentSerializer, UnknownTypeAndOverflowStopReading)
 
     EXPECT_THROW(serializer.deserialize("<notADesign/>"), std::runtime_error);
     EXPECT_THROW(serializer.deserialize("not xml at all"), std::runtime_error);
+    // JUCE's parser never returns from text after an instruction inside an element.
+    EXPECT_THROW(serializer.deserialize("<projectData><?x?>%</projectData>"), std::runtime_error);
+    // Text that is not UTF-8: JUCE's character steps ran past its end (seen under AddressSanitizer).
+    EXPECT_THROW(serializer.deserialize("<projectData>" + std::string(30, '\xff') + "<?xml vern"), std::runtime_error);
+    const std::string main(media::design("main"));
+    EXPECT_THROW(serializer.deserialize(main.substr(0, main.size() / 2)), std::runtime_error) << "cut in half";
 }
 
 TEST(ComponentSerializer, WritesCanonicalValues)

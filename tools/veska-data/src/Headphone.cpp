@@ -48,9 +48,17 @@ std::array<double, 6> biquad(const ParametricFilter& f, double fs)
     }
 }
 
-double parseNumber(const std::string& text)
+// The text matched a number pattern; digits enough to leave a double's range are refused.
+double parseNumber(const std::string& text, const std::string& where)
 {
-    return std::stod(text);
+    try
+    {
+        return std::stod(text);
+    }
+    catch (const std::out_of_range&)
+    {
+        throw HeadphoneException(where + ": number out of range: " + text.substr(0, 40));
+    }
 }
 
 // Minimum-phase and linear-phase filters of `length` samples with the given magnitude
@@ -84,10 +92,17 @@ size_t filterLength(int rate)
     return static_cast<size_t>(std::floor(maxHeadphoneFilterSeconds * rate));
 }
 
+// The sample rates a filter is read at or made for. A FIR at a rate far below these would be
+// resampled to millions of samples per second of filter.
+constexpr double minimumRate = 8000.0;
+constexpr double maximumRate = 768000.0;
+
+bool isSupportedRate(double rate) { return rate >= minimumRate && rate <= maximumRate; }
+
 void checkRates(const std::vector<int>& rates)
 {
     for (int r : rates)
-        if (r < 8000 || r > 768000)
+        if (!isSupportedRate(r))
             throw HeadphoneException("unsupported sample rate " + std::to_string(r));
 }
 
@@ -116,7 +131,7 @@ ParametricEq parseAutoEq(const std::string& text, const std::string& source)
         std::smatch m;
         if (std::regex_match(line, m, preampLine))
         {
-            eq.preampDb = parseNumber(m[1]);
+            eq.preampDb = parseNumber(m[1], where);
             if (std::abs(eq.preampDb) > 60.0)
                 throw HeadphoneException(where + ": preamp beyond +-60 dB");
             anything = true;
@@ -136,13 +151,13 @@ ParametricEq parseAutoEq(const std::string& text, const std::string& source)
             f.type = ParametricFilter::Type::HighShelf;
         else
             throw HeadphoneException(where + ": unsupported filter type " + type + " (PK, LSC and HSC are supported)");
-        f.frequencyHz = parseNumber(m[3]);
+        f.frequencyHz = parseNumber(m[3], where);
         if (m[4].matched)
-            f.gainDb = parseNumber(m[4]);
+            f.gainDb = parseNumber(m[4], where);
         else
             throw HeadphoneException(where + ": filter without a gain");
         if (m[5].matched)
-            f.q = parseNumber(m[5]);
+            f.q = parseNumber(m[5], where);
         if (!(f.frequencyHz > 0.0) || f.frequencyHz > 100000.0)
             throw HeadphoneException(where + ": frequency out of range");
         if (!(f.q > 0.0) || f.q > 100.0)
@@ -211,8 +226,11 @@ HeadphoneModel headphoneModelFromFir(const std::string& name, const std::vector<
     checkRates(rates);
     if (fir.empty())
         throw HeadphoneException(name + ": empty correction filter");
+    if (!isSupportedRate(firRate))
+        throw HeadphoneException(name + ": unsupported sample rate " + std::to_string(firRate) + " of the correction filter");
+    // A tap beyond +-1000 (+60 dB) is no correction, and its spectrum's square overflows.
     for (double v : fir)
-        if (!std::isfinite(v))
+        if (!std::isfinite(v) || std::abs(v) > 1000.0)
             throw HeadphoneException(name + ": correction filter holds invalid samples");
     HeadphoneModel model;
     model.name = name;

@@ -64,7 +64,9 @@ HeadphoneModel flatHeadphoneModel(const std::vector<int>& rates);
 
 HeadphoneModel headphoneModelFromEq(const std::string& name, const ParametricEq& eq, const std::vector<int>& rates);
 
-// fir: the correction filter at firRate (any phase; only its magnitude response is used).
+// fir: the correction filter at firRate (any phase; only its magnitude response is used). A rate
+// outside 8 to 768 kHz, like an output rate there, and a sample that is not finite or beyond
+// +-1000 raise HeadphoneException.
 HeadphoneModel headphoneModelFromFir(const std::string& name, const std::vector<double>& fir, double firRate,
                                      const std::vector<int>& rates);
 

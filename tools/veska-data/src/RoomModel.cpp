@@ -45,6 +45,9 @@ void checkKeys(const YAML::Node& map, const std::set<std::string>& allowed, cons
         throw RoomConfigException(source + ": \"" + where + "\" must be a map");
     for (const auto& item : map)
     {
+        // A complex key ("? {a: 1}") or a list as key has no name to compare.
+        if (!item.first.IsScalar())
+            throw RoomConfigException(source + ": a key in " + where + " is not a name");
         const auto key = item.first.as<std::string>();
         if (!allowed.count(key))
             throw RoomConfigException(source + ": unknown key \"" + key + "\" in " + where);

@@ -43,7 +43,7 @@ TEST(AutoEq, RejectsWhatItCannotRead)
 {
     const struct
     {
-        const char* text;
+        std::string text;
         const char* reason;
     } cases[] = {
         {"Filter 1: ON LP Fc 100 Hz", "line 1: unsupported filter type LP"},
@@ -53,6 +53,7 @@ TEST(AutoEq, RejectsWhatItCannotRead)
         {"Filter 1: ON PK Fc 100 Hz Gain 45 dB Q 1", "gain beyond"},
         {"hello world", "line 1: not an AutoEq preamp or filter line"},
         {"# only a comment\n", "no AutoEq preamp or filter lines"},
+        {"Filter 1: ON PK Fc 100 Hz Gain 3 dB Q 1\nPreamp: -1" + std::string(400, '0') + " dB", "line 2: number out of range"},
     };
     for (const auto& c : cases)
     {
@@ -151,6 +152,10 @@ TEST(HeadphoneModel, UnreadableFilesAreReported)
     std::ofstream(path, std::ios::binary) << std::string("RIFF\0\0\0\0WAVEjunk", 16);
     EXPECT_THROW(headphoneModelFromFile("x", path, {48000}), HeadphoneException);
     EXPECT_THROW(headphoneModelFromFir("x", {1.0, std::nan("")}, 48000.0, {48000}), HeadphoneException);
+    // Read from a WAV whose header misstates its sample width: finite, but the design overflowed to NaN.
+    EXPECT_THROW(headphoneModelFromFir("x", {1.0, 5.81996e+257, 7.21908e+159}, 44100.0, {48000}), HeadphoneException);
+    // A WAV header may claim any rate; at 1 Hz the filter would be resampled to 96 million samples.
+    EXPECT_THROW(headphoneModelFromFir("x", std::vector<double>(2000, 0.5), 1.0, {48000}), HeadphoneException);
 }
 
 TEST(HeadphoneModel, FlatModelIsAUnitImpulseAtEveryRate)

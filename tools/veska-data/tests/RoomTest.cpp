@@ -84,6 +84,7 @@ TEST(RoomConfig, BadDescriptionsAreRejectedWithTheReason)
         {"speakerHighPass: {order: 0}", "speakerHighPass.order must lie between 1 and 8"},
         {"speakerHighPass: {order: 2.5}", "whole number"},
         {"speakerHighPass: {slope: 24}", "unknown key \"slope\""},
+        {"room:\n  width: 6.4\n  ? height: 3.2\n", "a key in room is not a name"},
     };
     for (const auto& c : cases)
     {

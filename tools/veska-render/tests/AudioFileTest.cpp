@@ -88,6 +88,44 @@ TEST(AudioFile, SamplesThatAreNotNumbersAreReadAsSilence)
     EXPECT_EQ(reader.nonFiniteSamples(), 3);
 }
 
+TEST(AudioFile, WavDataShorterThanItsHeaderDeclaresIsAnErrorNamingBothLengths)
+{
+    const TemporaryDirectory dir("veska-render-audio");
+    const std::string path = (dir.path() / "whole.wav").string();
+    std::vector<float> samples(1000, 0.25f);
+    const float* stereo[2] = {samples.data(), samples.data()};
+    AudioFileWriter writer(path, path, 48000, 2, SampleFormat::Pcm24);
+    writer.write(stereo, 1000);
+    writer.close();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const std::string cut = bytes.substr(0, data + 8 + 400 * 6);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        long long frames; // -1: refused
+    } cases[] = {{"cut short", cut, -1},
+                 {"streamed, size left open", cut.substr(0, data + 4) + std::string(4, '\xFF') + cut.substr(data + 8), 400},
+                 {"whole", bytes, 1000}};
+    for (const auto& c : cases) {
+        const std::string file = (dir.path() / (std::string(c.name) + ".wav")).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        try {
+            AudioFileReader reader(file);
+            EXPECT_EQ(reader.info().frames, c.frames) << c.name;
+        } catch (const AudioFileException& e) {
+            EXPECT_EQ(c.frames, -1) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("declares 1000 frames but the file holds 400"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(AudioFile, UnreadableAndUnwritableFilesGiveClearErrors)
 {
     const TemporaryDirectory dir("veska-render-audio");
