@@ -372,11 +372,7 @@ void Engine::setHeadRotation(float yaw, float pitch, float roll) noexcept
     if (!std::isfinite(yaw) || !std::isfinite(pitch) || !std::isfinite(roll))
         return;  // a damaged tracker message keeps the current rotation
     px_pbrir_loader_set_head_rotation(r_->loader, {yaw, pitch, roll});
-    try {
-        selectIrs(false);
-    } catch (...) {
-        // Lookups report failures as results; nothing may leave the audio thread.
-    }
+    rotationPending_ = true;
 }
 
 void Engine::setLfe10DbGainEnabled(bool enabled) noexcept
@@ -392,6 +388,14 @@ void Engine::setItuDownMixEnabled(bool enabled) noexcept
 void Engine::process(float** channels, unsigned long numSamples, bool bypass) noexcept
 {
     pexa::ScopedFlushDenormals flush;
+    if (rotationPending_) {
+        rotationPending_ = false;
+        try {
+            selectIrs(false);
+        } catch (...) {
+            // Lookups report failures as results; nothing may leave the audio thread.
+        }
+    }
     r_->adapter->process(channels, numSamples, bypass);
 }
 

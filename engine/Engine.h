@@ -84,6 +84,9 @@ private:
     std::string pbrirPath_;
     std::vector<Speaker> speakers_;
     std::vector<HandedOver> handedOver_;
+    // A rotation set since the last block: its IRs are selected once, as the next block starts,
+    // however many rotations a tracker sent in between.
+    bool rotationPending_ = false;
     std::unique_ptr<std::atomic<std::uint64_t>[]> inputLevels_;
     std::atomic<std::uint64_t> outputLevels_[2];
     std::unique_ptr<Resources> r_;

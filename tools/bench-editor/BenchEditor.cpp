@@ -18,7 +18,7 @@
 //       settings file).
 //   bench-editor tracker [--seconds S]
 //       What a head tracker costs, editor closed: the same real-time 7.1.4 rendering with no tracker,
-//       then an ADM-OSC tracker on the OSC port at 100 Hz and at 1 kHz turning the head the same way
+//       then an ADM-OSC tracker on the OSC port at 1 kHz and at 100 Hz turning the head the same way
 //       (yaw +-45 degrees at 0.2 Hz, pitch +-10), then no tracker again, S seconds each (default 10).
 //       Prints the message thread's CPU (% of one core), the whole process's (the sender thread
 //       included) and the audio thread's CPU per block, with ratios against the no-tracker phases.
@@ -625,7 +625,7 @@ int trackerBench(double seconds)
         std::vector<double> audioMicroseconds;
     };
     std::vector<TrackerPhase> phases;
-    const double rates[] = {0.0, 100.0, 1000.0, 0.0};
+    const double rates[] = {0.0, 1000.0, 100.0, 0.0};
     {
         AudioThread audio(processor, static_cast<std::size_t>((seconds + 7.0) * 4 * kRate / kBlock));
         runMessageLoop(2.0);
