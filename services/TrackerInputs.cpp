@@ -76,7 +76,8 @@ double TrackerInputs::nowMs()
 void TrackerInputs::applySettings(const core::TrackerSettings& newSettings)
 {
     const auto previous = settings;
-    const bool first = !isTimerRunning();
+    const bool first = !applied;
+    applied = true;
     settings = newSettings;
     tracker.setSettings(settings);
     oscMessages.setCustomAddress(settings.custom);

@@ -74,6 +74,7 @@ private:
     core::HeadTracker& tracker;
     std::unique_ptr<IMidiTrackerDevice> midi;
     core::TrackerSettings settings;
+    bool applied = false;  // every input is bound or opened at the first applySettings
     std::atomic<unsigned long> oscPort{defaultPort};
     std::atomic<bool> connectRequested{false};
 
