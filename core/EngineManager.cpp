@@ -55,6 +55,7 @@ void EngineManager::prepareToPlay(double sampleRate_, int blockSize_, unsigned l
         std::lock_guard lock(lifecycle);
         // A release that came while this built overtakes it.
         if (config.generation == next.generation) {
+            failed = built == nullptr;
             replaceLocked(std::move(built), setupIndex < setups.size() ? &setups[setupIndex] : nullptr);
             handlerSetupIndex = setupIndex;
             handlerModel = hpcModel;
@@ -82,6 +83,7 @@ void EngineManager::reload(unsigned long setupIndex, const std::string& hpcModel
         if (config.generation == current.generation) {
             // A failed build drops the engine but keeps the setup of the last one.
             const engine::SpeakerSetup* setup = built ? &setups[setupIndex] : currentSetup.load();
+            failed = built == nullptr;
             replaceLocked(std::move(built), setup);
             handlerSetupIndex = setupIndex;
             handlerModel = hpcModel;
@@ -95,10 +97,33 @@ void EngineManager::releaseResources()
     std::lock_guard lock(lifecycle);
     ++config.generation;
     config.released = true;
+    failed = false;
     replaceLocked(nullptr, currentSetup.load());
 }
 
 bool EngineManager::isEngineLoaded() const { return published.load() != nullptr; }
+
+bool EngineManager::buildFailed() const
+{
+    std::lock_guard lock(lifecycle);
+    return failed;
+}
+
+void EngineManager::retry()
+{
+    unsigned long setupIndex = 0;
+    std::string model;
+    {
+        std::lock_guard lock(lifecycle);
+        if (!failed) {
+            return;
+        }
+        setupIndex = handlerSetupIndex;
+        model = handlerModel;
+    }
+    // Without an engine, a reload of the same choices builds.
+    reload(setupIndex, model);
+}
 
 const engine::SpeakerSetup* EngineManager::getSpeakerSetup() const { return currentSetup.load(); }
 

@@ -18,6 +18,12 @@ public:
     virtual void reload(unsigned long setupIndex, const std::string& hpcModel) = 0;
     virtual void releaseResources() = 0;
     virtual bool isEngineLoaded() const = 0;
+    // The last build since a prepare finished without an engine (its data could not be read), and
+    // no release came since. A build under way is not a failure.
+    virtual bool buildFailed() const = 0;
+    // Builds again what the last, failed build tried; nothing when there was no such build. Build
+    // threads only, as reload.
+    virtual void retry() = 0;
     // The setup of the engine last published by a prepare or successful reload, or null before the
     // first prepare.
     virtual const engine::SpeakerSetup* getSpeakerSetup() const = 0;
@@ -50,6 +56,8 @@ public:
     void reload(unsigned long setupIndex, const std::string& hpcModel) override;
     void releaseResources() override;
     bool isEngineLoaded() const override;
+    bool buildFailed() const override;
+    void retry() override;
     const engine::SpeakerSetup* getSpeakerSetup() const override;
     // Audio thread: no lock, no allocation, no wait.
     bool process(float** channels, unsigned long channelCount, unsigned long numSamples,
@@ -92,9 +100,10 @@ private:
     mutable std::mutex lifecycle;
     Config config;
     std::shared_ptr<EngineHandler> handler;
-    // What handler was built for.
+    // What handler was built for, or what the failed build tried.
     unsigned long handlerSetupIndex = 0;
     std::string handlerModel;
+    bool failed = false;
     std::vector<Retired> retired;
 
     std::atomic<EngineHandler*> published{nullptr};

@@ -81,7 +81,9 @@ bool ReloadSynchronizer::reloadForSetup(unsigned long setupIndex)
     if (setupIndex >= setups.size() || !inputCanFeed(inputChannelCount.get(), setups[setupIndex])) {
         return false;
     }
-    if (!engineManager.isEngineLoaded() || hpcModelNames.empty()) {
+    // Without an engine (its last build failed) a change builds too: the new choice may be readable.
+    // Unprepared or released, the manager ignores the reload.
+    if (hpcModelNames.empty()) {
         return false;
     }
     engineManager.reload(setupIndex, selectHpcModel(hpcModelNames, hpcModelChoice->get()));
@@ -90,7 +92,7 @@ bool ReloadSynchronizer::reloadForSetup(unsigned long setupIndex)
 
 void ReloadSynchronizer::reloadForHpcModel(unsigned long modelIndex)
 {
-    if (!hpcModelNames.empty() && engineManager.isEngineLoaded()) {
+    if (!hpcModelNames.empty()) {
         engineManager.reload(setupChoice->get(), selectHpcModel(hpcModelNames, modelIndex));
     }
 }

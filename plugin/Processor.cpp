@@ -55,7 +55,14 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
       headTracking(std::make_unique<IntParameter>(state, params::yaw), makeSystemMidiTrackerDevice(),
                    preferences.getTrackerSettingsValue()),
       engineManager(std::make_unique<State>(state, specSet), specSet, speakerSetups, headTracking.getHeadRotationValue(),
-                    preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory)
+                    preferences.getItdScaleFactorValue(), preferences.getLFEGainBoostEnabledValue(), factory),
+      failedBuildRetry(engineManager,
+                       [this] {
+                           const auto path = factory.createPath();
+                           return std::vector<std::string>{
+                               path->getHrirDatFilePath(), path->getHpcDatFilePath(),
+                               path->getPbrirDatFilePath(static_cast<int>(hostSampleRate.load()))};
+                       })
 {
     inputChannelCount.set(getTotalNumInputChannels());
     auto reload = factory.createReloadSynchronizer(
@@ -74,6 +81,13 @@ Processor::Processor(juce::AudioProcessor::WrapperType wrapper)
     builder.start(
         [this] {
             reloadSynchronizer->runPending();
+            failedBuildRetry.poll();
+            // A rebuild here may have lost the engine (its data could not be read) or found it
+            // again; released, the flag keeps what the last prepare found.
+            if (engineManager.buildFailed())
+                audioConfigurationValid.set(false);
+            else if (engineManager.isEngineLoaded())
+                audioConfigurationValid.set(true);
             engineManager.collectRetired();
         },
         collectInterval);

@@ -2,6 +2,7 @@
 
 #include "core/BackgroundWorker.h"
 #include "core/EngineManager.h"
+#include "core/FailedBuildRetry.h"
 #include "core/PersistentPropertySet.h"
 #include "core/SetupSynchronizers.h"
 #include "core/Values.h"
@@ -125,7 +126,9 @@ private:
     std::atomic<double> hostSampleRate{0.0};
     std::atomic<int> hostBlockSize{0};
     LatencyListener latencyListener{*this};
-    // Runs marked rebuilds and frees retired engines; stopped first on destruction.
+    // A failed build is tried again when the data files change.
+    core::FailedBuildRetry failedBuildRetry;
+    // Runs marked rebuilds and retries, and frees retired engines; stopped first on destruction.
     core::BackgroundWorker builder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Processor)

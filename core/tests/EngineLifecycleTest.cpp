@@ -1,14 +1,18 @@
 #include "core/EngineManager.h"
+#include "core/FailedBuildRetry.h"
 #include "core/SetupSynchronizers.h"
 #include "core/tests/TestFactory.h"
 #include "engine/params/ParameterIdHash.h"
 #include "engine/params/ParameterSpecSet.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -248,6 +252,45 @@ TEST_F(EngineLifecycleTest, FailedBuildsLeaveNoEngineAndBufferUntouched)
     manager->releaseResources();
     EXPECT_FALSE(manager->isEngineLoaded());
     EXPECT_EQ(manager->getSpeakerSetup(), &setups[2]);
+}
+
+// A build that failed is tried again at the first poll, then only when a file it reads changes
+// (here its status-change time, as a chmod gives), and not at all once it has an engine or is
+// released.
+TEST_F(EngineLifecycleTest, FailedBuildIsRetriedWhenItsFilesChange)
+{
+    const quolt::mirova::test::TemporaryDirectory folder("veska-retry");
+    const std::string file = folder.file("hrir.dat");
+    quolt::mirova::test::writeBytes(file, "data");
+    FailedBuildRetry retry(*manager, [&file] { return std::vector<std::string>{file}; });
+    EXPECT_FALSE(retry.poll()) << "never prepared";
+
+    factory.failBuilds = true;
+    manager->prepareToPlay(48000.0, 512, 1, "Model A");
+    ASSERT_TRUE(manager->buildFailed());
+    const int requested = factory.enginesRequested;
+    EXPECT_TRUE(retry.poll());
+    EXPECT_FALSE(retry.poll());
+    EXPECT_FALSE(retry.poll());
+    EXPECT_EQ(factory.enginesRequested, requested + 1) << "a set that stays broken is not read again";
+
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    factory.failBuilds = false;
+    EXPECT_TRUE(retry.poll());
+    EXPECT_TRUE(manager->isEngineLoaded());
+    EXPECT_FALSE(manager->buildFailed());
+    EXPECT_EQ(manager->getSpeakerSetup(), &setups[1]);
+    EXPECT_EQ(factory.lastModel, "Model A");
+    quolt::mirova::test::writeBytes(file, "other data");
+    EXPECT_FALSE(retry.poll());
+
+    factory.failBuilds = true;
+    manager->reload(2, "Model A");
+    ASSERT_TRUE(manager->buildFailed());
+    manager->releaseResources();
+    EXPECT_FALSE(manager->buildFailed());
+    EXPECT_FALSE(retry.poll());
+    EXPECT_EQ(factory.enginesRequested, requested + 3);
 }
 
 TEST_F(EngineLifecycleTest, ReplacedHandlersStopListeningAndAreFreed)
@@ -502,6 +545,24 @@ struct BuildGate {
         changed.notify_all();
     }
 };
+
+// A prepare still building has not failed: a retry then would rebuild the choices of an older build.
+TEST_F(EngineLifecycleTest, APrepareStillBuildingIsNoFailureToRetry)
+{
+    FailedBuildRetry retry(*manager, [] { return std::vector<std::string>{}; });
+    BuildGate gate;
+    factory.beforeBuild = gate.hook();
+    const int requested = factory.enginesRequested;
+    std::thread host([&] { manager->prepareToPlay(48000.0, 512, 2, "Model B"); });
+    gate.awaitBuild();
+    EXPECT_FALSE(manager->buildFailed());
+    EXPECT_FALSE(retry.poll());
+    gate.release();
+    host.join();
+    EXPECT_TRUE(manager->isEngineLoaded());
+    EXPECT_EQ(factory.lastModel, "Model B");
+    EXPECT_EQ(factory.enginesRequested, requested + 1);
+}
 
 } // namespace
 

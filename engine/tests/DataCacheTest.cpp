@@ -4,6 +4,7 @@
 #include "engine/render/DataCache.h"
 #include "engine/render/Loaders.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -156,10 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FileChange{"HrirTouched", [](const core::Path& p) { return p.getHrirDatFilePath(); }, touch}),
     [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
 
+enum class Harm { Remove, Overwrite, TruncateToHalf, MakeUnreadable };
+
 struct Damage {
     const char* name;
     std::function<std::string(const core::Path&)> file;
-    bool remove;  // else overwritten with bytes that are no data file
+    Harm harm;
     Failure failure;
 };
 
@@ -170,34 +173,56 @@ void PrintTo(const Damage& d, std::ostream* os)
 
 class SharedDataDamage : public testing::TestWithParam<Damage> {};
 
-// While an engine holds the good copy, a missing or damaged file raises what an
-// uncached build raises, and the good file put back builds again.
+// While an engine holds the good copy, a missing or damaged file raises what an uncached build
+// raises, and the good file put back builds again. An unreadable file that is otherwise unchanged
+// is still served from a held copy, so that case is read with none held. Permission bits bind this
+// thread even when the tests run as root.
 TEST_P(SharedDataDamage, MissingOrDamagedFileIsNotServedFromTheCache)
 {
     DataSet data(impulses::contents({48000}, {48000}));
     DataSet pristine(impulses::contents({48000}, {48000}));
-    const auto held = build(data);
+    auto held = build(data);
     const fs::path file = GetParam().file(data.path());
-    if (GetParam().remove) {
+    switch (GetParam().harm) {
+    case Harm::Remove:
         fs::remove(file);
-    } else {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << "not a data file, only some bytes";
+        break;
+    case Harm::Overwrite:
+        test::writeBytes(file, "not a data file, only some bytes");
+        break;
+    case Harm::TruncateToHalf:
+        fs::resize_file(file, fs::file_size(file) / 2);
+        break;
+    case Harm::MakeUnreadable:
+        fs::permissions(file, fs::perms::none);
+        held.reset();
+        break;
     }
-    EXPECT_EQ(buildFailure(data), GetParam().failure);
+    {
+        const test::ScopedPermissionChecks permissionsBind;
+        EXPECT_EQ(buildFailure(data), GetParam().failure);
+    }
     fs::copy_file(pristine.directory() / file.filename(), file, fs::copy_options::overwrite_existing);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const test::ScopedPermissionChecks permissionsBind;
     EXPECT_EQ(buildFailure(data), Failure::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SharedDataDamage,
     testing::Values(
-        Damage{"HrirMissing", [](const core::Path& p) { return p.getHrirDatFilePath(); }, true, Failure::FileNotReadable},
-        Damage{"HrirDamaged", [](const core::Path& p) { return p.getHrirDatFilePath(); }, false, Failure::FileNotReadable},
-        Damage{"PbrirMissing", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, true, Failure::FileNotFound},
-        Damage{"PbrirDamaged", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, false, Failure::FileNotFound},
-        Damage{"HpcMissing", [](const core::Path& p) { return p.getHpcDatFilePath(); }, true, Failure::FileNotFound},
-        Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, false, Failure::FileNotReadable}),
+        Damage{"HrirMissing", [](const core::Path& p) { return p.getHrirDatFilePath(); }, Harm::Remove, Failure::FileNotReadable},
+        Damage{"HrirDamaged", [](const core::Path& p) { return p.getHrirDatFilePath(); }, Harm::Overwrite, Failure::FileNotReadable},
+        Damage{"HrirTruncated", [](const core::Path& p) { return p.getHrirDatFilePath(); }, Harm::TruncateToHalf, Failure::FileNotReadable},
+        Damage{"HrirUnreadable", [](const core::Path& p) { return p.getHrirDatFilePath(); }, Harm::MakeUnreadable, Failure::FileNotReadable},
+        Damage{"PbrirMissing", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, Harm::Remove, Failure::FileNotFound},
+        Damage{"PbrirDamaged", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, Harm::Overwrite, Failure::FileNotFound},
+        Damage{"PbrirTruncated", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, Harm::TruncateToHalf, Failure::FileNotFound},
+        Damage{"PbrirUnreadable", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, Harm::MakeUnreadable, Failure::FileNotFound},
+        Damage{"HpcMissing", [](const core::Path& p) { return p.getHpcDatFilePath(); }, Harm::Remove, Failure::FileNotFound},
+        Damage{"HpcDamaged", [](const core::Path& p) { return p.getHpcDatFilePath(); }, Harm::Overwrite, Failure::FileNotReadable},
+        Damage{"HpcTruncated", [](const core::Path& p) { return p.getHpcDatFilePath(); }, Harm::TruncateToHalf, Failure::FileNotReadable},
+        Damage{"HpcUnreadable", [](const core::Path& p) { return p.getHpcDatFilePath(); }, Harm::MakeUnreadable, Failure::FileNotFound}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 // Engines built at the same time read each file once and share the rotation

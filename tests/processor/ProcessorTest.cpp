@@ -8,10 +8,12 @@
 #include "tests/processor/Helpers.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -198,36 +200,71 @@ TEST_F(ProcessorTest, SetupNeedingMoreChannelsGivesSilenceWithoutRebuild)
     EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
 }
 
-TEST_F(ProcessorTest, VanishedRoomFileOnReloadPassesTheFirstTwoChannels)
+// A data file lost or damaged while the plug-in runs: the rebuild that needs it fails, the output is
+// muted under the warning, and the file put back is picked up without any further change.
+TEST_F(ProcessorTest, DataFileDamagedWhileRunningMutesWithTheWarningUntilItIsPutRight)
 {
+    struct Fault {
+        const char* name;
+        std::function<std::string(const core::Path&)> file;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const auto truncateToHalf = [](const std::filesystem::path& file) {
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    };
+    const Fault faults[] = {
+        {"room file vanished", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); },
+         [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"room file truncated", [](const core::Path& p) { return p.getPbrirDatFilePath(48000); }, truncateToHalf},
+        {"HRIR file truncated", [](const core::Path& p) { return p.getHrirDatFilePath(); }, truncateToHalf},
+        {"headphone file replaced by other bytes", [](const core::Path& p) { return p.getHpcDatFilePath(); },
+         [](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not data"; }},
+    };
     useTwelveInputs();
-    processor->prepareToPlay(48000.0, 512);
-    ASSERT_TRUE(processor->getEngineManager().isEngineLoaded());
-    const std::string pbrir = environment->data->path().getPbrirDatFilePath(48000);
-    const std::string aside = pbrir + ".aside";
-    std::filesystem::rename(pbrir, aside);
-    setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
-    ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(10)));
-    std::filesystem::rename(aside, pbrir);
-    EXPECT_FALSE(processor->getEngineManager().isEngineLoaded());
+    // Past the latency of one 512-sample block.
+    const auto rendersAndIsValid = [this] {
+        juce::AudioBuffer<float> buffer(12, 256);
+        for (int block = 0; block < 3; ++block) {
+            fillWithNoise(buffer, 2);
+            processor->processBlock(buffer, midi);
+        }
+        return processor->isAudioConfigurationValid() && buffer.getMagnitude(0, 0, 256) > 0.0f;
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "7_1_4")));
+        processor->prepareToPlay(48000.0, 512);
+        ASSERT_TRUE(rendersAndIsValid());
+        const std::filesystem::path file = fault.file(environment->data->path());
+        const std::string good = test::readBytes(file);
+        fault.damage(file);
 
-    juce::AudioBuffer<float> buffer(12, 256);
-    fillWithNoise(buffer, 2);
-    const juce::AudioBuffer<float> input(buffer);
-    processor->processBlock(buffer, midi);
-    for (int s = 0; s < 256; ++s) {
-        ASSERT_EQ(buffer.getSample(0, s), input.getSample(0, s));
-        ASSERT_EQ(buffer.getSample(1, s), input.getSample(1, s));
+        setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "5_1")));
+        ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(10)));
+        ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(10)));
+        EXPECT_FALSE(processor->getEngineManager().isEngineLoaded());
+        EXPECT_FALSE(processor->isAudioConfigurationValid()) << "the warning shows";
+        juce::AudioBuffer<float> buffer(12, 256);
+        fillWithNoise(buffer, 2);
+        const juce::AudioBuffer<float> input(buffer);
+        processor->processBlock(buffer, midi);
+        EXPECT_EQ(buffer.getMagnitude(0, 256), 0.0f) << "muted";
+        // Bypassed, the input passes as it came.
+        buffer.makeCopyOf(input);
+        processor->processBlockBypassed(buffer, midi);
+        for (int c = 0; c < 12; ++c) {
+            EXPECT_EQ(buffer.getMagnitude(c, 0, 256), input.getMagnitude(c, 0, 256));
+        }
+
+        test::writeBytes(file, good);
+        bool recovered = false;
+        for (int wait = 0; wait < 100 && !recovered; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            recovered = rendersAndIsValid();
+        }
+        EXPECT_TRUE(recovered) << "renders again once the file is good";
+        EXPECT_EQ(processor->getEngineManager().getSpeakerSetup()->speakers.size(), 6u);
     }
-    EXPECT_EQ(buffer.getMagnitude(2, 0, 256), 0.0f);
-    buffer.makeCopyOf(input);
-    processor->processBlockBypassed(buffer, midi);
-    for (int c = 0; c < 12; ++c) {
-        EXPECT_EQ(buffer.getMagnitude(c, 0, 256), input.getMagnitude(c, 0, 256));
-    }
-    // The next prepare builds again.
-    processor->prepareToPlay(48000.0, 512);
-    EXPECT_TRUE(processor->getEngineManager().isEngineLoaded());
 }
 
 TEST_F(ProcessorTest, SetupChangesWhileTheAudioThreadProcesses)
