@@ -1,6 +1,7 @@
 #include "core/PersistentPropertySet.h"
 
 #include "core/IFactory.h"
+#include "core/Values.h"
 
 #include <algorithm>
 
@@ -10,12 +11,12 @@ PersistentPropertySet::PersistentPropertySet(const IFactory& factory)
     : scaleFactor(factory.createFloatValue(float(defaultScaleFactor))),
       tooltipsEnabled(factory.createBoolValue(bool(defaultTooltipsEnabled))),
       roomViewEnabled(factory.createBoolValue(bool(defaultRoomViewEnabled))),
-      lfeGainBoostEnabled(factory.createBoolValue(bool(defaultLfeGainBoostEnabled))),
-      itdScaleFactor(factory.createIntValue(int(defaultItdScaleFactor))),
+      lfeGainBoostEnabled(std::make_unique<ConcurrentBoolValue>(bool(defaultLfeGainBoostEnabled))),
+      itdScaleFactor(std::make_unique<ConcurrentIntValue>(int(defaultItdScaleFactor))),
       headCircumference(factory.createFloatValue(float(defaultHeadCircumference))),
       intertragusDistance(factory.createFloatValue(float(defaultIntertragusDistance))),
       unitChoice(factory.createUnitChoiceValue()),
-      latency(factory.createIntValue(int(defaultLatency)))
+      latency(std::make_unique<ConcurrentIntValue>(int(defaultLatency)))
 {
     scaleFactor->addListener(this);
     tooltipsEnabled->addListener(this);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <stdexcept>
 
 namespace quolt::mirova {
 
@@ -125,6 +126,48 @@ private:
 } // namespace quolt::mirova
 
 namespace quolt::mirova::core {
+
+// A preference that engine builds read and listen to on their own thread while the message thread
+// sets it (the ITD scale, the LFE boost, the latency): the value is atomic and the listeners are
+// ConcurrentListeners, so a build may add or remove its listener during a notification. Notifies
+// only when the stored value changes, on the writing thread. addListener raises std::length_error
+// beyond maxListeners.
+template <typename Interface, typename T>
+class ConcurrentValue : public Interface {
+public:
+    static constexpr std::size_t maxListeners = 16;
+
+    explicit ConcurrentValue(T initial) : value(initial) {}
+    ConcurrentValue(const ConcurrentValue&) = delete;
+    ConcurrentValue& operator=(const ConcurrentValue&) = delete;
+
+    T get() const override { return value.load(); }
+    void set(T newValue) override
+    {
+        if (value.exchange(newValue) != newValue) {
+            listeners.call([newValue](typename Interface::Listener& l) { l.valueChanged(newValue); });
+        }
+    }
+    void addListener(typename Interface::Listener* listener) override
+    {
+        if (!listeners.add(listener)) {
+            throw std::length_error("too many listeners of a shared preference");
+        }
+    }
+    void removeListener(typename Interface::Listener* listener) override { listeners.remove(listener); }
+
+private:
+    std::atomic<T> value;
+    ConcurrentListeners<typename Interface::Listener, maxListeners> listeners;
+};
+
+using ConcurrentIntValue = ConcurrentValue<IIntValue, int>;
+
+class ConcurrentBoolValue final : public ConcurrentValue<IBoolValue, bool> {
+public:
+    using ConcurrentValue::ConcurrentValue;
+    void toggle() override { set(!get()); }
+};
 
 // The current head rotation. Notifies unless all three angles equal the stored ones (a NaN never
 // equals). Written from any thread (automation, the tracker's receiver, the message thread) while

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <map>
 #include <set>
 #include <utility>
@@ -201,6 +203,38 @@ TEST(Preferences, DefaultsAndOneSavePerChange)
     set.getScaleFactorValue().set(1.5f);
     EXPECT_EQ(fresh.saves, 3);
     EXPECT_EQ(fresh.savedItd, 95);
+}
+
+// The preferences an engine build reads and listens to (on the build thread) while the editor sets
+// them on the message thread. Asserts what each build saw first; a race on the values or their
+// listener lists shows under ThreadSanitizer.
+TEST(Preferences, EngineBuildsListenWhileTheEditorSetsThemUnderThreadSanitizer)
+{
+    test::TestFactory factory;
+    PersistentPropertySet set(factory);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            set.getItdScaleFactorValue().set(90 + i % 20);
+            set.getLFEGainBoostEnabledValue().set(i % 2 == 0);
+            set.getLatencyValue().set(64 << (i % 4));
+        }
+    });
+    // The engine's updater is a lock-free queue; this one counts.
+    struct CountingUpdater : IParameterUpdater {
+        void update(unsigned long, float) override { ++count; }
+        std::atomic<int> count{0};
+    };
+    for (int build = 0; build < 500; ++build) {
+        ASSERT_GE(set.getItdScaleFactorValue().get(), 90);
+        ASSERT_GE(set.getLatencyValue().get(), 64);
+        CountingUpdater updater;
+        ExternalIntParameterSynchronizer itd(set.getItdScaleFactorValue(), updater, 1);
+        ExternalBoolParameterSynchronizer lfe(set.getLFEGainBoostEnabledValue(), updater, 2);
+        ExternalIntParameterSynchronizer latency(set.getLatencyValue(), updater, 3);
+    }
+    stop.store(true);
+    editor.join();
 }
 
 TEST(Preferences, LoadingDoesNotSave)
