@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,28 +56,66 @@ w::PcmRecord monoPcm(int rate, const std::vector<float>& samples)
     return pcm;
 }
 
-template <typename Record, typename Save>
-BuiltFile saveAtomically(const Record& record, const std::string& path, Save save)
+// The files of a build, each written beside its final name and renamed into place together once
+// every one is written: a build that fails on the way (a full disk, an unwritable folder, a bad
+// input found late) leaves the old data set whole, never a mix of old and new files.
+class StagedFiles
 {
-    const std::string partial = path + ".partial";
-    std::error_code error;
-    try
+public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles()
     {
-        save(record, partial);
+        std::error_code ignored;
+        for (const auto& path : written)
+            fs::remove(partialOf(path), ignored);
     }
-    catch (...)
+
+    template <typename Record, typename Save>
+    void write(const Record& record, const std::string& path, Save save)
     {
-        fs::remove(partial, error);
-        throw;
+        written.push_back(path);
+        errno = 0;
+        try
+        {
+            save(record, partialOf(path));
+        }
+        catch (const std::exception& e)
+        {
+            // The writers' messages name the file; the system's reason (a full disk) is in errno.
+            const int reason = errno;
+            throw DataSetException(std::string(e.what()) + (reason != 0 ? std::string(": ") + std::strerror(reason) : "")
+                                   + "; the data set there was left as it was");
+        }
     }
-    fs::rename(partial, path, error);
-    if (error)
+
+    // A file of an older set that this set does not have.
+    void removeOnCommit(const std::string& path) { removed.push_back(path); }
+
+    std::vector<BuiltFile> commit()
     {
-        fs::remove(partial, error);
-        throw DataSetException("cannot write " + path);
+        std::vector<BuiltFile> built;
+        std::error_code error;
+        for (const auto& path : written)
+        {
+            fs::rename(partialOf(path), path, error);
+            if (error)
+                throw DataSetException("cannot write " + path + ": " + error.message());
+            built.push_back({path, fs::file_size(path, error)});
+        }
+        written.clear();
+        for (const auto& path : removed)
+            fs::remove(path, error);
+        return built;
     }
-    return {path, fs::file_size(path)};
-}
+
+private:
+    static std::string partialOf(const std::string& path) { return path + ".partial"; }
+
+    std::vector<std::string> written;
+    std::vector<std::string> removed;
+};
 
 }  // namespace
 
@@ -200,6 +240,7 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
         throw DataSetException("cannot create the data directory " + options.outDir);
 
     BuildReport report;
+    StagedFiles staged;
     HrirBuildSettings hrirSettings;
     hrirSettings.resolution = options.hrirResolution;
     hrirSettings.rates = options.rates;
@@ -266,7 +307,7 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
                 set.hrirs[i].itds.emplace_back(grid.rates[r], grid.itds[r][i]);
             }
         file.sets.push_back(std::move(set));
-        report.files.push_back(saveAtomically(file, files[0], [](const auto& f, const std::string& p) { w::saveHrirFile(f, p); }));
+        staged.write(file, files[0], [](const auto& f, const std::string& p) { w::saveHrirFile(f, p); });
     }
 
     for (size_t r = 0; r < grid.rates.size(); ++r)
@@ -316,7 +357,7 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
                 part = RoomPart{};
             }
         }
-        report.files.push_back(saveAtomically(file, files[1 + r], [](const auto& f, const std::string& p) { w::savePbrirFile(f, p); }));
+        staged.write(file, files[1 + r], [](const auto& f, const std::string& p) { w::savePbrirFile(f, p); });
     }
 
     {
@@ -339,21 +380,19 @@ BuildReport buildDataSet(const BuildOptions& options, const ProgressFn& progress
             set.variants = {std::move(minimum), std::move(linear)};
             file.sets.push_back(std::move(set));
         }
-        report.files.push_back(saveAtomically(file, files[1 + grid.rates.size()], [](const auto& f, const std::string& p) { w::saveHpcFile(f, p); }));
+        staged.write(file, files[1 + grid.rates.size()], [](const auto& f, const std::string& p) { w::saveHpcFile(f, p); });
     }
-    report.files.push_back({files.back(), writeHeadGuide(files.back())});
+    staged.write(0, files.back(), [](int, const std::string& p) { writeHeadGuide(p); });
     if (measuredRoom)
-    {
-        const std::string text = report.roomReport;
-        report.files.push_back(saveAtomically(text, roomSource.string(), [](const std::string& t, const std::string& p) {
+        staged.write(report.roomReport, roomSource.string(), [](const std::string& t, const std::string& p) {
             std::ofstream out(p);
             out << t;
             if (!out.flush())
                 throw DataSetException("cannot write " + p);
-        }));
-    }
+        });
     else
-        fs::remove(roomSource, error);
+        staged.removeOnCommit(roomSource.string());
+    report.files = staged.commit();
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
 }

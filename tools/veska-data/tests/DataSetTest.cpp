@@ -1,6 +1,7 @@
 // Builds a small data set (coarse grids, one rate) and reads it back through the readers the
 // engine uses.
 
+#include "tests/support/FileFaults.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "vellserial/DataSetLayout.h"
 #include "tools/veska-data/src/DataSet.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <numeric>
@@ -431,6 +433,33 @@ TEST_F(SmallDataSet, RefusesToReplaceADataSetUnlessForced)
     options.force = true;  // now the missing SOFA file stops it, after the existing files were accepted
     EXPECT_THROW(buildDataSet(options), SofaException);
     EXPECT_TRUE(fs::exists(file("hrir.dat")));
+}
+
+// A disk that fills up while a new set is written (here after its HRIR file, on coarser grids)
+// leaves the old set whole: no file replaced, none left half-written.
+TEST_F(SmallDataSet, FullDiskLeavesTheOldSetWhole)
+{
+    std::map<std::string, std::string> before;
+    for (const auto& f : report.files)
+        before[f.path] = mirova::test::readBytes(f.path);
+    BuildOptions options;
+    options.outDir = (dir / "data").string();
+    options.sofaPath = defaultSofaPath;
+    options.rates = {rate};
+    options.hrirResolution = 2 * hrirStep;
+    options.roomResolution = 2 * roomStep;
+    options.threads = 2;
+    options.force = true;
+    {
+        const mirova::test::ScopedFullDisk full(fs::file_size(file("hrir.dat")));
+        EXPECT_ANY_THROW(buildDataSet(options));
+    }
+    for (const auto& [path, bytes] : before)
+        EXPECT_TRUE(mirova::test::readBytes(path) == bytes) << path << " was changed";
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        EXPECT_NE(entry.path().extension(), ".partial") << entry.path();
+    std::ostringstream out, err;
+    EXPECT_EQ(describeDataSet((dir / "data").string(), out, err), 0) << err.str();
 }
 
 TEST_F(SmallDataSet, InfoListsTheDataSetAndNamesDamagedFiles)
