@@ -1,10 +1,11 @@
 #pragma once
 
-// The sum of N convolutions, input k with its own replaceable IR, computed as one: each input's
-// spectra are kept once per partition size (its delay lines), the products of every input are
-// summed into one spectrum per partition size and one inverse transform per partition size makes
-// the output. N inputs then cost N forward and 1 inverse transform per partition size instead of
-// N and N.
+// Convolutions of N inputs into M outputs, output m the sum over the inputs k of input k
+// convolved with its own replaceable IR (k, m), computed as one: each input's spectra are kept
+// once per partition size (its delay lines, shared by its M IRs), the products of every input
+// are summed into one spectrum per output and partition size and one inverse transform per
+// output and partition size makes the output. N inputs into M outputs then cost N forward and M
+// inverse transforms per partition size instead of N * M and N * M.
 //
 // A new IR of an input is faded in as CrossfadedManager does it, over the same fade: while a
 // fade runs the head (the uniform partitions) is summed twice, once with the outgoing and once
@@ -31,30 +32,42 @@ class NonUniformConvolver;
 
 class ConvolutionMatrix {
 public:
-    // inputCount >= 1; the rest as for CrossfadedManager.
-    ConvolutionMatrix(int blockSize, int capacity, Mode requested, int crossfadeLength, int inputCount);
+    // inputCount, outputCount >= 1; the rest as for CrossfadedManager.
+    ConvolutionMatrix(int blockSize, int capacity, Mode requested, int crossfadeLength, int inputCount,
+                      int outputCount = 1);
     ~ConvolutionMatrix();
 
-    // Audio thread. inputs: inputCount pointers to B samples each; output (B samples) is
-    // overwritten with the sum of the convolutions. Inputs and output must not overlap.
-    void process(const float* const* inputs, Channel output);
-    // As CrossfadedManager::setIr for the one input.
-    void setIr(int input, Channel ir);
-    bool setIr(int input, std::shared_ptr<const PreparedIr> ir);
+    // Audio thread. inputs: inputCount pointers to B samples each; outputs: outputCount pointers
+    // to B samples each, overwritten with the sums. Inputs and outputs must not overlap.
+    void process(const float* const* inputs, float* const* outputs);
+    // As CrossfadedManager::setIr for the IR from input to output.
+    void setIr(int input, int output, Channel ir);
+    bool setIr(int input, int output, std::shared_ptr<const PreparedIr> ir);
 
-    int getInputCount() const { return static_cast<int>(inputs_.size()); }
+    int getInputCount() const { return inputCount_; }
+    int getOutputCount() const { return static_cast<int>(sums_.size()); }
     int getBlockSize() const { return blockSize_; }
-    Mode getMode() const { return inputs_.front()->getMode(); }
+    Mode getMode() const { return cells_.front()->getMode(); }
 
 private:
+    // One output's sums and the convolvers (one per input) they read this block.
+    struct Sum {
+        std::unique_ptr<UniformConvolver> head;
+        std::unique_ptr<UniformConvolver> outgoingHead;
+        std::unique_ptr<NonUniformConvolver> tail;
+        std::vector<const UniformConvolver*> heads;
+        std::vector<const UniformConvolver*> outgoingHeads;
+        std::vector<const NonUniformConvolver*> tails;
+        const CrossfadedManager* fader = nullptr; // one of the cells that fade this block
+    };
+
+    CrossfadedManager& cell(int input, int output) { return *cells_[static_cast<std::size_t>(input * getOutputCount() + output)]; }
+    void sumOutput(Sum& sum, int phase, float* output);
+
     int blockSize_;
-    std::vector<std::unique_ptr<CrossfadedManager>> inputs_;
-    std::unique_ptr<UniformConvolver> head_;
-    std::unique_ptr<UniformConvolver> outgoingHead_;
-    std::unique_ptr<NonUniformConvolver> tail_;
-    std::vector<const UniformConvolver*> heads_;
-    std::vector<const UniformConvolver*> outgoingHeads_;
-    std::vector<const NonUniformConvolver*> tails_;
+    int inputCount_;
+    std::vector<std::unique_ptr<CrossfadedManager>> cells_; // input by input, its outputs in order
+    std::vector<Sum> sums_;
     std::vector<float> incoming_;
     std::vector<float> outgoing_;
 };

@@ -21,9 +21,14 @@ int wholeBlockFadeLength(int blockSize, int crossfadeLength)
 } // namespace
 
 CrossfadedManager::CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength)
+    : CrossfadedManager(blockSize, capacity, requested, crossfadeLength,
+                        std::make_shared<CoupledConvolutionFactory>(blockSize, 2))
+{}
+
+CrossfadedManager::CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength,
+                                     const std::shared_ptr<CoupledConvolutionFactory>& factory)
     : blockSize_(blockSize), capacity_(capacity), fadeLength_(wholeBlockFadeLength(blockSize, crossfadeLength))
 {
-    auto factory = std::make_shared<CoupledConvolutionFactory>(blockSize, 2);
     managers_[0] = std::make_unique<Manager>(blockSize, capacity, requested, factory);
     managers_[1] = std::make_unique<Manager>(blockSize, capacity, requested, factory);
     scratchA_.assign(static_cast<std::size_t>(blockSize), 0.0f);

@@ -22,9 +22,15 @@
 
 namespace quolt::pexa::convolution {
 
+class CoupledConvolutionFactory;
+
 class CrossfadedManager {
 public:
     CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength);
+    // Over a factory coupled for 2 callers per cross-faded manager that shares it: managers of one
+    // input stream (convolved with several IRs) then share its transforms and delay lines.
+    CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength,
+                      const std::shared_ptr<CoupledConvolutionFactory>& factory);
 
     // Audio thread. Exactly B samples per call; input and output must not overlap.
     void process(Channel input, Channel output);

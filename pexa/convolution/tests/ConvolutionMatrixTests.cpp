@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kBlock = 64;
 constexpr int kInputs = 5;
+constexpr int kOutputs = 2;
 
 struct MatrixCase {
     const char* name;
@@ -22,37 +23,44 @@ struct MatrixCase {
     int crossfade; // 48: fades within one block; 100: over two
 };
 
-// The matrix beside the sum of one CrossfadedManager per input, fed the same noise and IRs.
+// The matrix beside the sums of one CrossfadedManager per IR, fed the same noise and IRs.
 struct Rig {
     MatrixCase c;
-    ConvolutionMatrix matrix{kBlock, c.capacity, Mode::Automatic, c.crossfade, kInputs};
-    std::vector<std::unique_ptr<CrossfadedManager>> managers;
+    ConvolutionMatrix matrix{kBlock, c.capacity, Mode::Automatic, c.crossfade, kInputs, kOutputs};
+    std::vector<std::unique_ptr<CrossfadedManager>> managers; // input by input, its outputs in order
     std::vector<std::vector<float>> inputs = std::vector<std::vector<float>>(kInputs, std::vector<float>(kBlock));
-    std::vector<const float*> pointers;
-    std::vector<float> out = std::vector<float>(kBlock), one = std::vector<float>(kBlock);
-    std::vector<float> matrixOutput, referenceOutput;
+    std::vector<std::vector<float>> outputs = std::vector<std::vector<float>>(kOutputs, std::vector<float>(kBlock));
+    std::vector<const float*> inputPointers;
+    std::vector<float*> outputPointers;
+    std::vector<float> one = std::vector<float>(kBlock);
+    std::vector<float> matrixOutput, referenceOutput; // block by block, the outputs in order
     unsigned seed = 1;
 
     explicit Rig(MatrixCase matrixCase) : c(matrixCase)
     {
-        for (int k = 0; k < kInputs; ++k) {
+        for (int k = 0; k < kInputs * kOutputs; ++k)
             managers.push_back(std::make_unique<CrossfadedManager>(kBlock, c.capacity, Mode::Automatic, c.crossfade));
-            pointers.push_back(inputs[static_cast<std::size_t>(k)].data());
-        }
+        for (auto& input : inputs)
+            inputPointers.push_back(input.data());
+        for (auto& output : outputs)
+            outputPointers.push_back(output.data());
     }
 
-    // A new decaying-noise IR for input k, as samples or (prepared) as spectra.
+    // New decaying-noise IRs from input k to every output, as samples or (prepared) as spectra.
     void setIr(int k, bool prepared)
     {
-        const auto ir = decayingNoise(static_cast<std::size_t>(c.capacity - 7 * k), ++seed);
-        if (prepared) {
-            auto spectra = std::make_shared<const PreparedIr>(kBlock, c.capacity, Mode::Automatic,
-                                                              Channel(const_cast<float*>(ir.data()), ir.size()));
-            ASSERT_TRUE(matrix.setIr(k, spectra));
-            ASSERT_TRUE(managers[static_cast<std::size_t>(k)]->setIr(spectra));
-        } else {
-            matrix.setIr(k, Channel(const_cast<float*>(ir.data()), ir.size()));
-            managers[static_cast<std::size_t>(k)]->setIr(Channel(const_cast<float*>(ir.data()), ir.size()));
+        for (int m = 0; m < kOutputs; ++m) {
+            CrossfadedManager& manager = *managers[static_cast<std::size_t>(k * kOutputs + m)];
+            const auto ir = decayingNoise(static_cast<std::size_t>(c.capacity - 7 * k - m), ++seed);
+            const Channel samples(const_cast<float*>(ir.data()), ir.size());
+            if (prepared) {
+                auto spectra = std::make_shared<const PreparedIr>(kBlock, c.capacity, Mode::Automatic, samples);
+                ASSERT_TRUE(matrix.setIr(k, m, spectra));
+                ASSERT_TRUE(manager.setIr(spectra));
+            } else {
+                matrix.setIr(k, m, samples);
+                manager.setIr(samples);
+            }
         }
     }
 
@@ -62,25 +70,27 @@ struct Rig {
             const auto x = noise(kBlock, ++seed);
             std::copy(x.begin(), x.end(), input.begin()); // in place: the matrix holds the pointers
         }
-        matrix.process(pointers.data(), Channel(out.data(), kBlock));
-        matrixOutput.insert(matrixOutput.end(), out.begin(), out.end());
-        std::vector<float> sum(kBlock, 0.0f);
-        for (int k = 0; k < kInputs; ++k) {
-            managers[static_cast<std::size_t>(k)]->process(Channel(inputs[static_cast<std::size_t>(k)].data(), kBlock),
-                                                           Channel(one.data(), kBlock));
-            for (int i = 0; i < kBlock; ++i)
-                sum[static_cast<std::size_t>(i)] += one[static_cast<std::size_t>(i)];
+        matrix.process(inputPointers.data(), outputPointers.data());
+        for (int m = 0; m < kOutputs; ++m) {
+            const auto& y = outputs[static_cast<std::size_t>(m)];
+            matrixOutput.insert(matrixOutput.end(), y.begin(), y.end());
+            std::vector<float> sum(kBlock, 0.0f);
+            for (int k = 0; k < kInputs; ++k) {
+                managers[static_cast<std::size_t>(k * kOutputs + m)]->process(
+                    Channel(inputs[static_cast<std::size_t>(k)].data(), kBlock), Channel(one.data(), kBlock));
+                for (std::size_t i = 0; i < kBlock; ++i)
+                    sum[i] += one[i];
+            }
+            referenceOutput.insert(referenceOutput.end(), sum.begin(), sum.end());
         }
-        referenceOutput.insert(referenceOutput.end(), sum.begin(), sum.end());
     }
 
-    // Largest difference from the managers' sum, relative to its peak, over blocks from .. to.
+    // Largest difference from the managers' sums, relative to their peak, over blocks from .. to.
     double difference(std::size_t from, std::size_t to) const
     {
-        const std::vector<float> y(matrixOutput.begin() + static_cast<long>(from * kBlock),
-                                   matrixOutput.begin() + static_cast<long>(to * kBlock));
-        const std::vector<double> ref(referenceOutput.begin() + static_cast<long>(from * kBlock),
-                                      referenceOutput.begin() + static_cast<long>(to * kBlock));
+        const auto at = [](std::size_t b) { return static_cast<long>(b * kBlock * kOutputs); };
+        const std::vector<float> y(matrixOutput.begin() + at(from), matrixOutput.begin() + at(to));
+        const std::vector<double> ref(referenceOutput.begin() + at(from), referenceOutput.begin() + at(to));
         return relativeError(y, ref);
     }
 };
@@ -99,7 +109,7 @@ TEST_P(ConvolutionMatrixSum, EqualsTheSumOfOneCrossfadedConvolutionPerInput)
     EXPECT_LT(rig.difference(0, 150), kEqual);
 }
 
-// Inputs change IRs in turn, several in one block at times. A fade of the head sums equals the
+// Inputs change IRs in turn, several in one block at times (the IRs to every output at once). A fade of the head sums equals the
 // fades of the separate convolutions; the tail takes a new IR chunk by chunk instead of from an
 // idle second convolver, so with a tail the two agree once the IRs have stayed for three cycles.
 TEST_P(ConvolutionMatrixSum, IrChangesFadeLikeCrossfadedConvolutions)
@@ -135,18 +145,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConvolutionMatrixSum,
 
 TEST(ConvolutionMatrix, ProcessAndIrChangesDoNotAllocate)
 {
-    ConvolutionMatrix matrix(kBlock, 3456, Mode::Automatic, 48, 3);
+    ConvolutionMatrix matrix(kBlock, 3456, Mode::Automatic, 48, 3, 2);
     const auto ir = decayingNoise(3456, 3);
-    std::vector<float> x(kBlock, 0.5f), y(kBlock);
+    std::vector<float> x(kBlock, 0.5f), left(kBlock), right(kBlock);
     const float* inputs[] = {x.data(), x.data(), x.data()};
+    float* outputs[] = {left.data(), right.data()};
     for (int k = 0; k < 3; ++k)
-        matrix.setIr(k, Channel(const_cast<float*>(ir.data()), ir.size()));
-    matrix.process(inputs, Channel(y.data(), kBlock));
+        for (int m = 0; m < 2; ++m)
+            matrix.setIr(k, m, Channel(const_cast<float*>(ir.data()), ir.size()));
+    matrix.process(inputs, outputs);
     const auto allocations = quolt::mirova::test::countAllocations([&] {
         for (int i = 0; i < 200; ++i) {
             if (i % 7 == 0)
-                matrix.setIr(i % 3, Channel(const_cast<float*>(ir.data()), ir.size() - static_cast<std::size_t>(i)));
-            matrix.process(inputs, Channel(y.data(), kBlock));
+                matrix.setIr(i % 3, i % 2, Channel(const_cast<float*>(ir.data()), ir.size() - static_cast<std::size_t>(i)));
+            matrix.process(inputs, outputs);
         }
     });
     EXPECT_EQ(allocations, 0u);
