@@ -13,7 +13,7 @@
 // are mixed with the fade gains. The tail (the time-distributed partitions) is summed once: the
 // chunks of its spectrum accumulated after a change take the new IR, those before keep the old.
 // Inputs whose fades would start in different blocks are made to start together: a new IR waits
-// while another input's fade is part-way through (only fades longer than one block can be).
+// while another input's fade has run a block and not finished (only fades longer than one block can).
 //
 // Threads: construct off the audio thread (allocates, plans FFTs). process() and the setIr()
 // calls run on the audio thread (or serialised with it) and never allocate; setIr() only copies
