@@ -21,9 +21,14 @@ int wholeBlockFadeLength(int blockSize, int crossfadeLength)
 } // namespace
 
 CrossfadedManager::CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength)
+    : CrossfadedManager(blockSize, capacity, requested, crossfadeLength,
+                        std::make_shared<CoupledConvolutionFactory>(blockSize, 2))
+{}
+
+CrossfadedManager::CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength,
+                                     const std::shared_ptr<CoupledConvolutionFactory>& factory)
     : blockSize_(blockSize), capacity_(capacity), fadeLength_(wholeBlockFadeLength(blockSize, crossfadeLength))
 {
-    auto factory = std::make_shared<CoupledConvolutionFactory>(blockSize, 2);
     managers_[0] = std::make_unique<Manager>(blockSize, capacity, requested, factory);
     managers_[1] = std::make_unique<Manager>(blockSize, capacity, requested, factory);
     scratchA_.assign(static_cast<std::size_t>(blockSize), 0.0f);
@@ -71,21 +76,46 @@ void CrossfadedManager::applyPendingIr(int managerIndex)
     }
 }
 
-void CrossfadedManager::process(Channel input, Channel output)
+bool CrossfadedManager::beginBlock(bool mayFade)
 {
-    if (pending_ && !fading_) {
+    const bool wouldFade = hasIr_ && fadeLength_ > 0;
+    if (pending_ && !fading_ && (mayFade || !wouldFade)) {
         current_ = 1 - current_;
         applyPendingIr(current_);
-        if (hasIr_ && fadeLength_ > 0) {
+        if (wouldFade) {
             fading_ = true;
             fadePosition_ = 0;
         }
         hasIr_ = true;
         pending_ = false;
     }
+    return fading_;
+}
+
+int CrossfadedManager::advanceInputs(Channel input)
+{
+    // The previous manager always runs first: the coupled transformers compute on the first call.
+    managers_[1 - current_]->advanceInput(input);
+    return managers_[current_]->advanceInput(input);
+}
+
+void CrossfadedManager::endBlock()
+{
+    if (!fading_)
+        return;
+    fadePosition_ += blockSize_;
+    if (fadePosition_ >= fadeLength_) {
+        fading_ = false;
+        fadePosition_ = 0;
+    }
+}
+
+void CrossfadedManager::process(Channel input, Channel output)
+{
+    const bool fading = beginBlock();
     Manager& previous = *managers_[1 - current_];
     Manager& current = *managers_[current_];
-    if (!fading_) {
+    if (!fading) {
         previous.advance(input);
         current.process(input, output);
         return;
@@ -94,16 +124,12 @@ void CrossfadedManager::process(Channel input, Channel output)
     previous.process(input, Channel(scratchA_.data(), scratchA_.size()));
     current.process(input, Channel(scratchB_.data(), scratchB_.size()));
     const std::size_t n = std::min(output.size(), scratchA_.size());
-    const float* in = fadeIn_.data() + fadePosition_;
-    const float* out = fadeOut_.data() + fadePosition_;
+    const float* in = fadeInGains();
+    const float* out = fadeOutGains();
     float* y = output.data();
     for (std::size_t i = 0; i < n; ++i)
         y[i] = in[i] * scratchB_[i] + out[i] * scratchA_[i];
-    fadePosition_ += blockSize_;
-    if (fadePosition_ >= fadeLength_) {
-        fading_ = false;
-        fadePosition_ = 0;
-    }
+    endBlock();
 }
 
 } // namespace quolt::pexa::convolution

@@ -22,9 +22,15 @@
 
 namespace quolt::pexa::convolution {
 
+class CoupledConvolutionFactory;
+
 class CrossfadedManager {
 public:
     CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength);
+    // Over a factory coupled for 2 callers per cross-faded manager that shares it: managers of one
+    // input stream (convolved with several IRs) then share its transforms and delay lines.
+    CrossfadedManager(int blockSize, int capacity, Mode requested, int crossfadeLength,
+                      const std::shared_ptr<CoupledConvolutionFactory>& factory);
 
     // Audio thread. Exactly B samples per call; input and output must not overlap.
     void process(Channel input, Channel output);
@@ -35,6 +41,24 @@ public:
     // caller should hold its own reference and drop it off the audio thread, so that the last
     // release never frees memory on the audio thread. Audio-thread safe, no transform.
     bool setIr(std::shared_ptr<const PreparedIr> ir);
+
+    // process() in steps, for a caller that convolves the managers' inputs itself (a summed
+    // convolution over several of them). Every block, on the audio thread: beginBlock() applies
+    // a pending IR and returns whether the block fades (a pending IR that would start a fade
+    // waits while mayFade is false); advanceInputs() keeps both managers' delay lines and
+    // returns the tail's phase (Manager::advanceInput); the
+    // caller reads current(), previous() and, while fading, the block's fade gains; endBlock()
+    // moves the fade on.
+    bool beginBlock(bool mayFade = true);
+    int advanceInputs(Channel input);
+    void endBlock();
+    const Manager& current() const { return *managers_[current_]; }
+    const Manager& previous() const { return *managers_[1 - current_]; }
+    // B gains each for the block (while fading): of the incoming and of the outgoing IR.
+    const float* fadeInGains() const { return fadeIn_.data() + fadePosition_; }
+    const float* fadeOutGains() const { return fadeOut_.data() + fadePosition_; }
+    // True while a fade has run for at least one block and not finished.
+    bool isMidFade() const { return fading_ && fadePosition_ > 0; }
 
     int getBlockSize() const { return blockSize_; }
     int getFadeLength() const { return fadeLength_; }

@@ -108,6 +108,12 @@ void Manager::advance(Channel input)
     }
 }
 
+int Manager::advanceInput(Channel input)
+{
+    uniform_->advance(input);
+    return nonUniformImpl_ ? nonUniformImpl_->advanceInput(input) : 0;
+}
+
 void Manager::setIr(Channel ir)
 {
     const std::size_t length = std::min<std::size_t>(ir.size(), static_cast<std::size_t>(capacity_));

@@ -58,10 +58,20 @@ public:
     // Keeps the input history (and the tail's running state) exactly as process() would, but
     // skips the head's output computation. Audio thread.
     void advance(Channel input);
+    // Only the input transforms and delay lines of process(), no convolution; returns the
+    // tail's phase for the block (0 without a tail). Audio thread.
+    int advanceInput(Channel input);
+
+    // The head and tail convolvers (null when absent or not this library's own), for summed
+    // convolution over several managers.
+    const UniformConvolver* head() const { return uniformImpl_; }
+    const NonUniformConvolver* tail() const { return nonUniformImpl_; }
 
     Mode getMode() const { return mode_; }
     int getBlockSize() const { return blockSize_; }
     int getCapacity() const { return capacity_; }
+    // IR samples convolved by the head (the rest, up to the capacity, by the tail).
+    int getHeadLength() const { return headLength_; }
 
 private:
     std::shared_ptr<IConvolutionFactory> factory_;

@@ -174,16 +174,24 @@ void NonUniformConvolver::useIrSpectra(ChunkedView spectra)
     activePartitions_ = std::clamp(static_cast<int>(spectra.items), 0, allocatedPartitions_);
 }
 
+void NonUniformConvolver::reserveSources(std::size_t count)
+{
+    inputTerms_.resize(count * static_cast<std::size_t>(allocatedPartitions_));
+    irTerms_.resize(inputTerms_.size());
+}
+
 void NonUniformConvolver::accumulate(std::size_t chunk, std::size_t count)
 {
-    for (int i = 0, slot = history_->newest(); i < activePartitions_;
-         ++i, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1) {
-        inputTerms_[i] = history_->at(chunk, slot);
-        irTerms_[i] = irView_.at(chunk, static_cast<std::size_t>(i));
+    std::size_t terms = 0;
+    for (std::size_t k = 0; k < sourceCount_; ++k) {
+        const NonUniformConvolver& source = *sources_[k];
+        source.history_->newest(chunk, source.activePartitions_, inputTerms_.data() + terms);
+        for (int i = 0; i < source.activePartitions_; ++i, ++terms)
+            irTerms_[terms] = source.irView_.at(chunk, static_cast<std::size_t>(i));
     }
     const std::size_t offset = chunk * chunkBins_;
     const fft::SplitComplex target{accumulator_.real() + offset, accumulator_.imag() + offset};
-    fft::multiplyTerms(target, inputTerms_.data(), irTerms_.data(), activePartitions_, count, 0);
+    fft::multiplyTerms(target, inputTerms_.data(), irTerms_.data(), terms, count, 0);
 }
 
 // to[k] = conj(from[last - k]) for k in [begin, end), last >= end - 1 (a reversed run, which the
@@ -290,30 +298,61 @@ void NonUniformConvolver::applyOutput(Channel output, int phase)
     std::memcpy(tail, next, b * sizeof(float));
 }
 
-void NonUniformConvolver::process(Channel input, Channel output)
+int NonUniformConvolver::advanceInput(Channel input)
 {
     const auto [phase, spectrum] = transformer_->process(input);
     if (allocatedPartitions_ == 0)
-        return;
+        return phase;
     // The block's first caller of a shared history moves it on and stores the input's segment.
-    const bool writer = history_->claim();
+    // The delay line is kept even without an IR, so that one set later meets it.
+    if (!history_->claim())
+        return phase;
+    if (phase == 0)
+        history_->advance();
+    const std::size_t segment = static_cast<std::size_t>(phase / 2);
+    if (phase % 2 == 0 && mirrors_[segment].partner >= segment)
+        history_->spectra().store(static_cast<std::size_t>(history_->newest()), *spectrum, 2 * segment, 2);
+    return phase;
+}
+
+void NonUniformConvolver::process(Channel input, Channel output)
+{
+    const int phase = advanceInput(input);
+    const NonUniformConvolver* self = this;
+    sources_ = &self;
+    sourceCount_ = 1;
+    convolveInto(phase, output);
+}
+
+void NonUniformConvolver::processSum(int phase, const NonUniformConvolver* const* sources, std::size_t count,
+                                     Channel output)
+{
+    sources_ = sources;
+    sourceCount_ = std::min(count, inputTerms_.size() / std::max<std::size_t>(1, allocatedPartitions_));
+    convolveInto(phase, output);
+}
+
+void NonUniformConvolver::convolveInto(int phase, Channel output)
+{
+    if (allocatedPartitions_ == 0)
+        return;
+    bool silent = true;
+    for (std::size_t k = 0; k < sourceCount_; ++k)
+        silent = silent && sources_[k]->activePartitions_ == 0;
+    if (!silent)
+        silentCycles_ = 0;
     if (phase == 0) {
         accumulator_.swap(previousAccumulator_);
-        if (writer)
-            history_->advance();
-        if (activePartitions_ == 0 && silentCycles_ < kCyclesUntilSilent)
+        if (silent && silentCycles_ < kCyclesUntilSilent)
             ++silentCycles_;
     }
-    const std::size_t segment = static_cast<std::size_t>(phase / 2);
-    const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
-    const bool mirroredSegment = mirrors_[segment].partner < segment;
-    // The delay line keeps the input history even without an IR, so that one set later meets it.
-    if (writer && phase % 2 == 0 && !mirroredSegment)
-        history_->spectra().store(static_cast<std::size_t>(history_->newest()), *spectrum, 2 * segment, 2);
     // Without partitions every accumulator and the overlap tail are zero from the third cycle
     // on: the inverse transforms would only turn zeros into zeros.
     if (silentCycles_ >= kCyclesUntilSilent)
         return;
+    const std::size_t segment = static_cast<std::size_t>(phase / 2);
+    const std::size_t segmentSize = static_cast<std::size_t>(fftSize_ / parts_);
+    const bool mirroredSegment = mirrors_[segment].partner < segment;
     if (phase % 2 == 0) {
         convolve(phase);
     } else {

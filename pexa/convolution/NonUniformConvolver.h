@@ -82,6 +82,17 @@ public:
     void setIr(Channel ir, int offset) override;
     // Audio thread. Adds the tail's contribution to output; input and output must not overlap.
     void process(Channel input, Channel output) override;
+    // What process() does before convolving: transforms the block and keeps the delay line.
+    // Returns the block's phase. Audio thread.
+    int advanceInput(Channel input);
+    // Summed convolution: adds to output the sum of the sources' contributions (their delay
+    // lines, advanced for this block by advanceInput(), which returned phase, times their IRs),
+    // computed in this convolver's accumulator with one inverse transform. Sources have this
+    // convolver's block size, mode and partition count; this convolver's own IR and delay line
+    // are not used. Audio thread.
+    void processSum(int phase, const NonUniformConvolver* const* sources, std::size_t count, Channel output);
+    // Room for the terms of count sources. Allocates: not on the audio thread.
+    void reserveSources(std::size_t count);
     int getNumPhases() const override { return phases_; }
 
     // Uses spectra prepared elsewhere (one item per partition, M bins in this convolver's decimated
@@ -92,6 +103,7 @@ public:
     const std::shared_ptr<SpectrumHistory>& history() const { return history_; }
 
 private:
+    void convolveInto(int phase, Channel output);
     void convolve(int phase);
     void convolveLarge(int phase);
     // Chunk chunk (its first count bins) of every active partition into the accumulator.
@@ -130,6 +142,9 @@ private:
     std::vector<fft::SplitComplex> irTerms_;
     std::vector<fft::SplitComplex> inputTerms_;
     std::vector<SegmentMirror> mirrors_;
+    // The convolvers whose terms the block's accumulation reads (this one outside processSum).
+    const NonUniformConvolver* const* sources_ = nullptr;
+    std::size_t sourceCount_ = 0;
 };
 
 } // namespace quolt::pexa::convolution

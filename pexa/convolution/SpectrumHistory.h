@@ -33,6 +33,13 @@ public:
         return spectra_.items() == slots && spectra_.chunks() == chunks && spectra_.chunkBins() == chunkBins;
     }
     fft::SplitComplex at(std::size_t chunk, int slot) const { return spectra_.at(chunk, static_cast<std::size_t>(slot)); }
+    // Chunk chunk of the count newest spectra, newest first (the ones IR partitions 0 .. count - 1
+    // meet), into terms. count <= slotCount().
+    void newest(std::size_t chunk, int count, fft::SplitComplex* terms) const
+    {
+        for (int i = 0, slot = newest_; i < count; ++i, slot = slot == 0 ? slotCount() - 1 : slot - 1)
+            terms[i] = at(chunk, slot);
+    }
     ChunkedSpectra& spectra() { return spectra_; }
 
 private:

@@ -83,6 +83,7 @@ UniformConvolver::UniformConvolver(int firSize, std::shared_ptr<IUniformTransfor
     accumulator_ = fft::ComplexBuffer(bins);
     irParts_.resize(parts);
     inputTerms_.resize(parts);
+    irTerms_.resize(parts);
     for (std::size_t k = 0; k < parts; ++k)
         irParts_[k] = irSpectra_[k].data();
 }
@@ -135,22 +136,45 @@ void UniformConvolver::advance(Channel input)
 
 void UniformConvolver::process(Channel input, Channel output)
 {
-    const std::size_t count = std::min(input.size(), output.size());
     if (allocatedPartitions_ == 0) {
         std::memset(output.data(), 0, output.size() * sizeof(float));
         return;
     }
     advance(input);
-    const int newest = history_->newest();
+    const UniformConvolver* self = this;
+    convolve(&self, 1, Channel(output.data(), std::min(input.size(), output.size())));
+}
+
+void UniformConvolver::reserveSources(std::size_t count)
+{
+    inputTerms_.resize(count * static_cast<std::size_t>(allocatedPartitions_));
+    irTerms_.resize(inputTerms_.size());
+}
+
+void UniformConvolver::processSum(const UniformConvolver* const* sources, std::size_t count, Channel output)
+{
+    if (allocatedPartitions_ == 0) {
+        std::memset(output.data(), 0, output.size() * sizeof(float));
+        return;
+    }
+    convolve(sources, std::min(count, inputTerms_.size() / static_cast<std::size_t>(allocatedPartitions_)), output);
+}
+
+void UniformConvolver::convolve(const UniformConvolver* const* sources, std::size_t count, Channel output)
+{
     // The newest input spectrum meets IR partition 0, older ones the later partitions.
-    for (int k = 0, slot = newest; k < activePartitions_; ++k, slot = slot == 0 ? allocatedPartitions_ - 1 : slot - 1)
-        inputTerms_[k] = history_->at(0, slot);
-    fft::multiplyTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irParts_.data(), activePartitions_,
-                                  blockSize_);
+    std::size_t terms = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const UniformConvolver& source = *sources[k];
+        source.history_->newest(0, source.activePartitions_, inputTerms_.data() + terms);
+        std::copy_n(source.irParts_.begin(), source.activePartitions_, irTerms_.begin() + static_cast<long>(terms));
+        terms += static_cast<std::size_t>(source.activePartitions_);
+    }
+    fft::multiplyTermsWithNyquist(accumulator_.data(), inputTerms_.data(), irTerms_.data(), terms, blockSize_);
     inverse_.process(accumulator_.data(), result_);
     const float* second = result_ + blockSize_;
     float* out = output.data();
-    const std::size_t n = std::min(count, static_cast<std::size_t>(blockSize_));
+    const std::size_t n = std::min(output.size(), static_cast<std::size_t>(blockSize_));
     for (std::size_t i = 0; i < n; ++i)
         out[i] = second[i] * attenuation_;
 }

@@ -55,6 +55,13 @@ public:
     void process(Channel input, Channel output) override;
     void process(Channel inOut) override { process(inOut, inOut); }
     void advance(Channel input) override;
+    // Summed convolution: writes to output the sum of the sources' convolutions (their delay
+    // lines, advanced for this block, times their IRs), in this convolver's accumulator with one
+    // inverse transform. Sources have this convolver's block size and partition count; this
+    // convolver's own IR and delay line are not used. Audio thread.
+    void processSum(const UniformConvolver* const* sources, std::size_t count, Channel output);
+    // Room for the terms of count sources. Allocates: not on the audio thread.
+    void reserveSources(std::size_t count);
 
     // Uses spectra prepared elsewhere (partition k of the IR at parts[k], B bins each, in this
     // convolver's packed format) instead of its own; they must stay alive and unchanged while in
@@ -66,6 +73,8 @@ public:
     const std::shared_ptr<SpectrumHistory>& history() const { return history_; }
 
 private:
+    void convolve(const UniformConvolver* const* sources, std::size_t count, Channel output);
+
     std::shared_ptr<IUniformTransformer> transformer_;
     int blockSize_;
     std::optional<int> maxPartitions_;
@@ -82,6 +91,7 @@ private:
     fft::ComplexBuffer accumulator_;
     std::vector<fft::SplitComplex> irParts_;
     std::vector<fft::SplitComplex> inputTerms_;
+    std::vector<fft::SplitComplex> irTerms_;
 };
 
 } // namespace quolt::pexa::convolution

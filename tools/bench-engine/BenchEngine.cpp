@@ -1,6 +1,8 @@
 // bench-engine: what the render engine costs.
 //
 //   bench-engine [--seconds S] [--data DIR [--build-only 1 | --memory E]] [--only-714 B]
+//   bench-engine --seconds S --matrix 1
+//   bench-engine --record FILE | --compare FILE
 //
 // Builds a synthetic full-length data set at 48 kHz (3456-sample HRIRs on a
 // 10-degree grid, 17856-sample room parts for 12 orientations, a 4944-sample
@@ -17,6 +19,13 @@
 // engine before and after its rotation IRs are prepared, of all E engines and
 // after they are gone; then the build time with no other engine alive against
 // that of a rebuild while another engine of the same files lives.
+// With --matrix it prints only the 7.1.4 engine, still and with a turning head,
+// against zita-convolver in two layouts at B = 64 to 512: the 50 convolutions
+// one by one, and as a matrix (every loudspeaker feed transformed once, each
+// ear's products summed before one inverse transform per partition size).
+// --record writes the engine's output for a still head, a turning head and a
+// swap storm on every setup to FILE; --compare runs the same and prints the
+// largest difference from FILE in dB re the recorded peak.
 // The process is pinned to one core, as zita-convolver's worker threads are.
 
 #include "engine/Engine.h"
@@ -42,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -198,6 +208,7 @@ double engineLoad(engine::IEngine& e, std::size_t count, std::size_t block, doub
 
 struct BlockTimes {
     double worst, p999, median;
+    double load; // CPU seconds per audio second over the whole run
 };
 
 // Per-block times (fraction of the block period) with a new head rotation
@@ -206,33 +217,50 @@ struct BlockTimes {
 // +-90 degrees at 0.5 Hz.
 enum class Motion { None, Turning, Random };
 
+class HeadMotion {
+public:
+    explicit HeadMotion(Motion motion) : motion_(motion) {}
+
+    // Sets every rotation due before the block that starts at position.
+    void before(engine::IEngine& e, std::size_t position)
+    {
+        while (motion_ != Motion::None && position >= next_) {
+            if (motion_ == Motion::Random)
+                e.setHeadRotation(yaw_(rng_), tilt_(rng_), tilt_(rng_));
+            else
+                e.setHeadRotation(90.0f * std::sin(3.14159265f * static_cast<float>(next_) / kRate), 0.0f, 0.0f);
+            next_ += kRate / 100;
+        }
+    }
+
+private:
+    Motion motion_;
+    std::mt19937 rng_{99};
+    std::uniform_real_distribution<float> yaw_{-180.0f, 180.0f}, tilt_{-30.0f, 30.0f};
+    std::size_t next_ = 0;
+};
+
 BlockTimes rotationLoad(engine::IEngine& e, std::size_t count, std::size_t block, double seconds, Motion motion)
 {
     Input in(count, block);
-    std::mt19937 rng(99);
-    std::uniform_real_distribution<float> yaw(-180.0f, 180.0f), tilt(-30.0f, 30.0f);
+    HeadMotion head(motion);
     const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(block));
     std::vector<double> times;
     times.reserve(calls);
-    std::size_t nextRotation = 0, position = 0;
+    std::size_t position = 0;
     for (std::size_t i = 0; i < calls; ++i) {
         in.refill(i);
         const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        while (motion != Motion::None && position >= nextRotation) {
-            if (motion == Motion::Random)
-                e.setHeadRotation(yaw(rng), tilt(rng), tilt(rng));
-            else
-                e.setHeadRotation(90.0f * std::sin(3.14159265f * static_cast<float>(nextRotation) / kRate), 0.0f, 0.0f);
-            nextRotation += kRate / 100;
-        }
+        head.before(e, position);
         e.process(in.pointers.data(), block, false);
         times.push_back(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
         position += block;
     }
+    const double total = std::accumulate(times.begin(), times.end(), 0.0);
     std::sort(times.begin(), times.end());
     const double period = static_cast<double>(block) / kRate;
     const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))] / period; };
-    return {times.back() / period, at(0.999), at(0.5)};
+    return {times.back() / period, at(0.999), at(0.5), total / (static_cast<double>(calls) * period)};
 }
 
 // CPU seconds per audio second of the same 50 convolutions through our
@@ -277,29 +305,73 @@ double ownConvolutionLoad(std::size_t block, double seconds)
 }
 
 #ifdef BENCH_ENGINE_WITH_ZITA
-// CPU seconds per audio second of zita-convolver on the reference workload,
-// counting its worker threads (process CPU time, synchronous processing).
-double zitaLoad(std::size_t block, double seconds)
+// How zita-convolver is given the reference workload. OneByOne: 50 independent
+// convolutions, one input and one output each. Matrix: the 12 loudspeaker feeds
+// and the 2 headphone-filter inputs as 14 inputs, each transformed once, and 2
+// outputs (the ears) into which the products of every input are summed before
+// one inverse transform per partition size; a loudspeaker's cell for an ear is
+// its direct and room response added (3456 taps within 17856).
+enum class ZitaLayout { OneByOne, Matrix };
+
+struct ZitaCell {
+    int input, output;
+    std::vector<float> ir;
+};
+
+std::vector<ZitaCell> zitaCells(ZitaLayout layout)
 {
     std::mt19937 rng(5);
-    std::vector<std::vector<float>> irs;
+    std::vector<std::vector<float>> direct, room, hpc;
     for (int i = 0; i < 24; ++i)
-        irs.push_back(decayingNoise(rng, kDirectLength, 0.3f));
+        direct.push_back(decayingNoise(rng, kDirectLength, 0.3f));
     for (int i = 0; i < 24; ++i)
-        irs.push_back(decayingNoise(rng, kRoomLength, 0.05f));
+        room.push_back(decayingNoise(rng, kRoomLength, 0.05f));
     for (int i = 0; i < 2; ++i)
-        irs.push_back(decayingNoise(rng, kHpcLength, 0.5f));
-    const int n = static_cast<int>(irs.size());
+        hpc.push_back(decayingNoise(rng, kHpcLength, 0.5f));
+    std::vector<ZitaCell> cells;
+    if (layout == ZitaLayout::OneByOne) {
+        for (auto* group : {&direct, &room, &hpc})
+            for (auto& ir : *group) {
+                const int c = static_cast<int>(cells.size());
+                cells.push_back({c, c, std::move(ir)});
+            }
+        return cells;
+    }
+    for (int speaker = 0; speaker < 12; ++speaker)
+        for (int ear = 0; ear < 2; ++ear) {
+            const auto k = static_cast<std::size_t>(2 * speaker + ear);
+            std::vector<float> ir = room[k];
+            for (std::size_t i = 0; i < direct[k].size(); ++i)
+                ir[i] += direct[k][i];
+            cells.push_back({speaker, ear, std::move(ir)});
+        }
+    for (int ear = 0; ear < 2; ++ear)
+        cells.push_back({12 + ear, ear, std::move(hpc[static_cast<std::size_t>(ear)])});
+    return cells;
+}
+
+// CPU seconds per audio second of zita-convolver on the reference workload,
+// counting its worker threads (process CPU time, synchronous processing).
+double zitaLoad(std::size_t block, double seconds, ZitaLayout layout)
+{
+    const auto cells = zitaCells(layout);
+    int inputs = 0, outputs = 0;
+    for (const auto& cell : cells) {
+        inputs = std::max(inputs, cell.input + 1);
+        outputs = std::max(outputs, cell.output + 1);
+    }
     _mm_setcsr(_mm_getcsr() | 0x8040u);  // its workers take this thread's FP mode
     Convproc conv;
     conv.set_options(Convproc::OPT_FFTW_MEASURE | Convproc::OPT_VECTOR_MODE);
     const int maxpart = static_cast<int>(std::max<std::size_t>(block, 4096));
-    if (conv.configure(n, n, kRoomLength, static_cast<unsigned>(block), static_cast<unsigned>(block),
-                       static_cast<unsigned>(maxpart), 0.0f) != 0)
+    const float density = static_cast<float>(cells.size()) / static_cast<float>(inputs * outputs);
+    if (conv.configure(static_cast<unsigned>(inputs), static_cast<unsigned>(outputs), kRoomLength,
+                       static_cast<unsigned>(block), static_cast<unsigned>(block), static_cast<unsigned>(maxpart),
+                       density) != 0)
         return -1.0;
-    for (int c = 0; c < n; ++c)
-        conv.impdata_create(c, c, 1, irs[static_cast<std::size_t>(c)].data(), 0,
-                            static_cast<int>(irs[static_cast<std::size_t>(c)].size()));
+    for (const auto& cell : cells)
+        conv.impdata_create(static_cast<unsigned>(cell.input), static_cast<unsigned>(cell.output), 1,
+                            const_cast<float*>(cell.ir.data()), 0, static_cast<int>(cell.ir.size()));
     if (conv.start_process(0, SCHED_OTHER) != 0)
         return -1.0;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -315,9 +387,9 @@ double zitaLoad(std::size_t block, double seconds)
         conv.process(true);
     const double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (std::size_t i = 0; i < calls; ++i) {
-        for (int c = 0; c < n; ++c) {
+        for (int c = 0; c < inputs; ++c) {
             const std::size_t offset = (i * block + static_cast<std::size_t>(c) * 97) % static_cast<std::size_t>(kRate);
-            std::copy_n(table.data() + offset, block, conv.inpdata(c));
+            std::copy_n(table.data() + offset, block, conv.inpdata(static_cast<unsigned>(c)));
         }
         conv.process(true);
     }
@@ -352,6 +424,17 @@ void printBuild(const char* what, std::size_t block, const BuildTimes& t)
 {
     std::printf("  %s, B = %zu: %.3f s to process, %.3f s until the rotation IRs are prepared too\n", what, block,
                 t.build, t.background);
+}
+
+// The processor's model name, as /proc/cpuinfo gives it.
+std::string cpuModel()
+{
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line))
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    return "unknown processor";
 }
 
 // Resident memory of this process in MiB, after handing freed heap back.
@@ -425,6 +508,125 @@ void printMemory(const core::Path& data, int engineCount)
                 alone.background / beside.background);
 }
 
+#ifdef BENCH_ENGINE_WITH_ZITA
+// The 7.1.4 engine, still and with a turning head, against both zita layouts at
+// B = 64 to 512, in alternating rounds and the least of each (other load on the
+// machine only ever adds time).
+void printMatrixTable(const core::Path& path, double seconds)
+{
+    constexpr int kRounds = 3;
+    std::printf("\n7.1.4 against zita-convolver: CPU seconds per second of audio (48 kHz, %.0f s per case)\n", seconds);
+    std::printf("%-5s %8s %8s %8s %9s %9s %9s %9s %9s\n", "B", "still", "turning", "worst", "zita-50", "zita-mat",
+                "still/mat", "turn/mat", "still/50");
+    for (std::size_t block : {std::size_t{64}, std::size_t{128}, std::size_t{256}, std::size_t{512}}) {
+        auto e = engine::createEngine(kRate, block, path, setup714(), "Bench Phones");
+        static_cast<engine::Engine&>(*e).waitForPreparedIrs(std::chrono::minutes(10));
+        double still = 1e9, turning = 1e9, worst = 1e9, oneByOne = 1e9, matrix = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
+            still = std::min(still, engineLoad(*e, 12, block, seconds / kRounds));
+            const BlockTimes t = rotationLoad(*e, 12, block, seconds / kRounds, Motion::Turning);
+            turning = std::min(turning, t.load);
+            worst = std::min(worst, t.worst);
+            oneByOne = std::min(oneByOne, zitaLoad(block, seconds / kRounds, ZitaLayout::OneByOne));
+            matrix = std::min(matrix, zitaLoad(block, seconds / kRounds, ZitaLayout::Matrix));
+        }
+        std::printf("%-5zu %8.4f %8.4f %8.3f %9.4f %9.4f %9.2f %9.2f %9.2f\n", block, still, turning, worst, oneByOne,
+                    matrix, still / matrix, turning / matrix, still / oneByOne);
+        std::fflush(stdout);
+    }
+    std::printf("worst: the longest block while turning, as a fraction of the block period (least of %d rounds)\n",
+                kRounds);
+}
+#endif
+
+// The engine's output for every setup, block size and head motion, in a fixed
+// order: a still head, a turning head, and a swap storm (a random orientation
+// every 10 ms, new IRs for every loudspeaker each time).
+struct OutputCase {
+    std::string setup;
+    std::size_t block;
+    Motion motion;
+};
+
+std::vector<OutputCase> outputCases()
+{
+    std::vector<OutputCase> cases;
+    for (const char* setup : {"2.0", "5.1", "7.1", "7.1.4"})
+        for (std::size_t block : {std::size_t{128}, std::size_t{512}})
+            for (Motion m : {Motion::None, Motion::Turning, Motion::Random})
+                cases.push_back({setup, block, m});
+    return cases;
+}
+
+const char* motionName(Motion m)
+{
+    return m == Motion::None ? "still" : m == Motion::Turning ? "turning" : "swap storm";
+}
+
+std::vector<float> engineOutput(const core::Path& path, const OutputCase& c, double seconds)
+{
+    const auto speakers = setups()[c.setup];
+    auto e = engine::createEngine(kRate, c.block, path, speakers, "Bench Phones");
+    static_cast<engine::Engine&>(*e).waitForPreparedIrs(std::chrono::minutes(10));
+    Input in(speakers.size(), c.block);
+    HeadMotion head(c.motion);
+    const auto calls = static_cast<std::size_t>(seconds * kRate / static_cast<double>(c.block));
+    std::vector<float> out;
+    out.reserve(2 * calls * c.block);
+    std::vector<std::vector<float>> work(speakers.size(), std::vector<float>(c.block));
+    std::vector<float*> pointers;
+    for (auto& w : work)
+        pointers.push_back(w.data());
+    for (std::size_t i = 0; i < calls; ++i) {
+        in.refill(i);
+        for (std::size_t ch = 0; ch < speakers.size(); ++ch)
+            work[ch] = in.channels[ch];
+        head.before(*e, i * c.block);
+        e->process(pointers.data(), c.block, false);
+        out.insert(out.end(), work[0].begin(), work[0].end());
+        out.insert(out.end(), work[1].begin(), work[1].end());
+    }
+    return out;
+}
+
+// Writes (record) or compares against (otherwise) the outputs in file.
+int recordOrCompare(const core::Path& path, const std::string& file, bool record)
+{
+    constexpr double kSeconds = 3.0;
+    std::fstream stream(file, record ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::in | std::ios::binary);
+    if (!stream) {
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        return 1;
+    }
+    if (!record)
+        std::printf("%-6s %5s %-11s %14s\n", "setup", "B", "motion", "dB re peak");
+    double worst = -1000.0;
+    for (const auto& c : outputCases()) {
+        const auto out = engineOutput(path, c, kSeconds);
+        if (record) {
+            stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
+            continue;
+        }
+        std::vector<float> reference(out.size());
+        stream.read(reinterpret_cast<char*>(reference.data()), static_cast<std::streamsize>(reference.size() * sizeof(float)));
+        if (!stream) {
+            std::fprintf(stderr, "%s is shorter than the cases\n", file.c_str());
+            return 1;
+        }
+        float peak = 0.0f, difference = 0.0f;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            peak = std::max(peak, std::fabs(reference[i]));
+            difference = std::max(difference, std::fabs(out[i] - reference[i]));
+        }
+        const double db = difference > 0.0f ? 20.0 * std::log10(difference / peak) : -1000.0;
+        worst = std::max(worst, db);
+        std::printf("%-6s %5zu %-11s %14.1f\n", c.setup.c_str(), c.block, motionName(c.motion), db);
+    }
+    if (!record)
+        std::printf("largest difference: %.1f dB re peak\n", worst);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -434,6 +636,8 @@ int main(int argc, char** argv)
     std::size_t profileBlock = 0;
     bool buildOnly = false;
     int memoryEngines = 0;
+    bool matrixOnly = false;
+    std::string recordFile, compareFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
@@ -445,6 +649,12 @@ int main(int argc, char** argv)
             profileBlock = static_cast<std::size_t>(std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--memory") == 0)
             memoryEngines = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--matrix") == 0)
+            matrixOnly = std::atoi(argv[i + 1]) != 0;
+        else if (std::strcmp(argv[i], "--record") == 0)
+            recordFile = argv[i + 1];
+        else if (std::strcmp(argv[i], "--compare") == 0)
+            compareFile = argv[i + 1];
     }
 
     if (memoryEngines > 0 && !dataDir.empty()) {
@@ -480,6 +690,20 @@ int main(int argc, char** argv)
     std::printf("Writing the synthetic data set to %s ...\n", dir.c_str());
     writeDataSet(path);
 
+    if (!recordFile.empty() || !compareFile.empty()) {
+        const int result = recordOrCompare(path, recordFile.empty() ? compareFile : recordFile, !recordFile.empty());
+        std::filesystem::remove_all(dir);
+        return result;
+    }
+#ifdef BENCH_ENGINE_WITH_ZITA
+    if (matrixOnly) {
+        std::printf("%s\n", cpuModel().c_str());
+        printMatrixTable(path, seconds);
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+#endif
+
     auto all = setups();
     if (profileBlock != 0) {  // one case, for a profiler
         auto e = engine::createEngine(kRate, profileBlock, path, all["7.1.4"], "Bench Phones");
@@ -513,7 +737,7 @@ int main(int argc, char** argv)
             const double load = engineLoad(*e714, 12, block, seconds / kRounds);
             load714 = round == 0 ? load : std::min(load714, load);
 #ifdef BENCH_ENGINE_WITH_ZITA
-            const double z = zitaLoad(block, seconds / kRounds);
+            const double z = zitaLoad(block, seconds / kRounds, ZitaLayout::OneByOne);
             zita = round == 0 ? z : std::min(zita, z);
 #endif
         }
