@@ -110,8 +110,9 @@ public:
         double worstMs = 0.0;
         float peak = 0.0f;
     };
-    // A block over its period: when, how long, how much of that waiting for a CPU, and how often the
-    // thread gave the CPU up (waiting for a lock, a file, a page) or had it taken.
+    // A block over its period: when, how long, how much of that waiting for a CPU, how often the
+    // thread gave the CPU up (waiting for a lock, a file, a page) or had it taken, and the pages it
+    // touched first (minor faults) or had read (major faults).
     struct LateBlock
     {
         double seconds;
@@ -119,6 +120,8 @@ public:
         double waitedMs;
         long yielded;
         long preempted;
+        long minorFaults;
+        long majorFaults;
     };
 
     PacedAudioThread(juce::AudioPluginInstance& plugin_, double seconds) : plugin(plugin_)
@@ -223,7 +226,8 @@ private:
             getrusage(RUSAGE_THREAD, &after);
             if (ms > periodMs && lateList.size() < lateList.capacity())
                 lateList.push_back({static_cast<double>(processed) * periodMs / 1000.0, ms, waited,
-                                    after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw});
+                                    after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw,
+                                    after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt});
             if (static_cast<std::size_t>(processed) < durationsMs.size())
                 durationsMs[static_cast<std::size_t>(processed)] = static_cast<float>(ms);
             lateBlocks += ms > periodMs ? 1 : 0;
@@ -685,9 +689,10 @@ TEST(HostSoak, AutomatedTrackedSessionWithTheEditorComingAndGoingStaysFlatOnTime
     std::printf("  blocks over the period: %ld by the clock, %ld without the time spent waiting for a CPU\n",
                 audio.late(), audio.lateOfItsOwn());
     for (const auto& late : audio.lateBlockList())
-        std::printf("    at %s: %.2f ms, %.2f ms of it waiting for a CPU; gave the CPU up %ld times, had it taken"
-                    " %ld times\n",
-                    clockText(late.seconds).c_str(), late.ms, late.waitedMs, late.yielded, late.preempted);
+        std::printf("    at %s (%.2f s into its cycle): %.2f ms, %.2f ms of it waiting for a CPU; gave the CPU up %ld"
+                    " times, had it taken %ld times; %ld minor and %ld major page faults\n",
+                    clockText(late.seconds).c_str(), std::fmod(late.seconds, 10.0), late.ms, late.waitedMs, late.yielded,
+                    late.preempted, late.minorFaults, late.majorFaults);
     std::printf("  output: peak %.1f dBFS, %ld samples over +6 dBFS, %ld not finite\n", decibels(audio.peak()),
                 audio.overloaded(), audio.nonFinite());
     std::printf("  host: %ld parameter changes (%ld setups, %ld headphone models, %ld bypasses), %ld editor openings\n",
