@@ -3,7 +3,7 @@
 // audio runs on another thread. Needs an X display; CTest runs it under its own Xvfb.
 
 #include "tests/host/HostSupport.h"
-#include "tests/processor/Helpers.h"
+#include "tests/host/HostWindow.h"
 #include "tests/support/DataSets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,51 +30,14 @@
 namespace
 {
 
-using quolt::mirova::test::dispatchMessagesFor;
+using namespace quolt::mirova::test;
 
 constexpr int designWidth = 888;
 constexpr int designHeight = 528;
 // Long enough for the plug-in's timers (the 50 ms screen watch among them) to run after a change.
 constexpr int settleMs = 80;
 
-bool haveScreen()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0'
-        && !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
-
 juce::Rectangle<int> screenArea() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea; }
-
-// The host's window for the plug-in: a top-level window holding the host side of the VST3 view
-// (which embeds the plug-in's own window once it shows) and following its size, as a DAW's does.
-class HostWindow final : public juce::Component
-{
-public:
-    explicit HostWindow(juce::AudioPluginInstance& plugin) : view(plugin.createEditorIfNeeded())
-    {
-        if (view == nullptr)
-            return;
-        addAndMakeVisible(*view);
-        setBounds(0, 0, view->getWidth(), view->getHeight());
-        addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible(true);
-    }
-    // Closing: the window hides and the loop runs before the view goes, as a DAW's window closes.
-    // JUCE's host-side embedding answers each configure event of the embedded window with an
-    // asynchronous call on itself; deleting a view that still shows can leave one pending for a
-    // deleted object.
-    ~HostWindow() override
-    {
-        setVisible(false);
-        quolt::mirova::test::dispatchMessagesFor(100);
-        view.reset();
-    }
-
-    void childBoundsChanged(juce::Component*) override { setSize(view->getWidth(), view->getHeight()); }
-
-    std::unique_ptr<juce::AudioProcessorEditor> view;
-};
 
 // The scale kept in the preferences file (NaN when there is none).
 float preferredScale(const juce::File& preferences)
@@ -103,32 +66,6 @@ juce::File preferencesFile()
     return juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}))
         .getChildFile("Veltran/VESKA/preferences.xml");
 }
-
-// The names of the process's threads, for a message.
-std::string threadNames()
-{
-    std::string names;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        names += juce::File(task.path().string() + "/comm").loadFileAsString().trim().toStdString() + "; ";
-    return names;
-}
-
-struct Footprint
-{
-    long threads = 0;
-    long descriptors = 0;
-    int topLevelWindows = 0;
-
-    static Footprint now()
-    {
-        return {quolt::mirova::test::countEntries("/proc/self/task"), quolt::mirova::test::countEntries("/proc/self/fd"),
-                juce::Desktop::getInstance().getNumComponents()};
-    }
-    bool operator==(const Footprint& other) const
-    {
-        return threads == other.threads && descriptors == other.descriptors && topLevelWindows == other.topLevelWindows;
-    }
-};
 
 // What the process writes to its error output while this lives.
 class CapturedErrorOutput
@@ -211,38 +148,6 @@ private:
     std::atomic<int> processed{0};
     std::atomic<float> loudest{0.0f};
     std::thread thread;
-};
-
-// The X errors of the process's connections (the host's and the plug-in's) while this lives, but for
-// BadAtom: JUCE asks for window-manager atoms that a bare X server does not have. A host installs
-// its own handler: without one, Xlib ends the process on the first error.
-class RecordedXErrors
-{
-public:
-    RecordedXErrors() { previous = XSetErrorHandler(&RecordedXErrors::record); }
-    ~RecordedXErrors() { XSetErrorHandler(previous); }
-    RecordedXErrors(const RecordedXErrors&) = delete;
-    RecordedXErrors& operator=(const RecordedXErrors&) = delete;
-
-    static std::string text()
-    {
-        std::string all;
-        for (const auto& error : errors)
-            all += "error " + std::to_string(error.error_code) + " of request " + std::to_string(error.request_code)
-                + "." + std::to_string(error.minor_code) + "\n";
-        return all;
-    }
-
-private:
-    static int record(Display*, XErrorEvent* event)
-    {
-        if (event->error_code != BadAtom)
-            errors.push_back(*event);
-        return 0;
-    }
-
-    static inline std::vector<XErrorEvent> errors;
-    XErrorHandler previous = nullptr;
 };
 
 // The host's own look at the X server, as a window manager or screenshot tool has it.
@@ -338,23 +243,6 @@ private:
 
     Display* display;
 };
-
-// Gives the plug-in's head-tracking receiver a port no other process holds, so that each opening of
-// the editor binds it the same way (and starts the same receiving thread).
-void useFreeTrackerPort(juce::AudioPluginInstance& plugin)
-{
-    const int port = quolt::mirova::test::freeUdpPort();
-    ASSERT_NE(port, 0);
-    auto xml = quolt::mirova::test::savedXml(plugin);
-    ASSERT_NE(xml, nullptr);
-    auto* userData = xml->getChildByName("UserData");
-    ASSERT_NE(userData, nullptr);
-    userData->setAttribute("oscPort", port);
-    const auto state = quolt::mirova::test::hostedState(quolt::mirova::test::makeBlock(
-        xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())));
-    plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    ASSERT_EQ(quolt::mirova::test::savedXml(plugin)->getChildByName("UserData")->getIntAttribute("oscPort"), port);
-}
 
 juce::String sizeText(int width, int height) { return juce::String(width) + "x" + juce::String(height); }
 

@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 // JUCE's own dispatcher (juce_events, Linux); the test's JUCE has no modal loops to run a timed one.
 namespace juce
@@ -57,6 +59,16 @@ inline juce::AudioProcessorParameter* hostedParameter(juce::AudioPluginInstance&
                 return parameter;
     ADD_FAILURE() << "no parameter " << id;
     return nullptr;
+}
+
+// The plug-in's own parameters, without the bypass parameter the VST3 wrapper adds.
+inline std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : plugin.getParameters())
+        if (parameter != plugin.getBypassParameter())
+            parameters.push_back(parameter);
+    return parameters;
 }
 
 // The component state inside JUCE's hosted VST3 state (base64 in a "VST3PluginState" document).
@@ -124,6 +136,16 @@ inline void dispatchMessagesFor(int milliseconds)
     while (juce::Time::getMillisecondCounter() < deadline)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
+}
+
+// The process's resident memory (VmRSS).
+inline double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
 }
 
 // The plug-in reads the data folder each time an instance is made (and an engine is built): points

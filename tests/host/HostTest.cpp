@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <functional>
 #include <memory>
@@ -39,19 +38,11 @@ using quolt::mirova::test::hostedState;
 using quolt::mirova::test::layoutOf;
 using quolt::mirova::test::loadPlugin;
 using quolt::mirova::test::makeBlock;
+using quolt::mirova::test::ownParameters;
 using quolt::mirova::test::processorBlock;
+using quolt::mirova::test::residentMiB;
 using quolt::mirova::test::savedXml;
 using quolt::mirova::test::ScopedDataFolder;
-
-// The plug-in's own parameters, without the bypass parameter the VST3 wrapper adds.
-std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& plugin)
-{
-    std::vector<juce::AudioProcessorParameter*> parameters;
-    for (auto* parameter : plugin.getParameters())
-        if (parameter != plugin.getBypassParameter())
-            parameters.push_back(parameter);
-    return parameters;
-}
 
 void fillWithNoise(juce::AudioBuffer<float>& buffer)
 {
@@ -709,20 +700,6 @@ TEST_F(HostWithDataTest, Lv2RendersSevenOneFourAsTheEngineDoesDirectly)
                                                              models.front(), -6.0f, 0.0f);
     expectSameRendering(*plugin, *engine, blockSize);
     plugin->releaseResources();
-}
-
-namespace
-{
-
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
-}
-
 }
 
 // A measurement, not a check, run by hand: the resident memory of 1 to 8 VST3 instances rendering
