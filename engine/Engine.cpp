@@ -269,8 +269,9 @@ bool Engine::waitForPreparedIrs(std::chrono::milliseconds timeout) const
     return r_->preparer == nullptr || r_->preparer->waitUntilDone(timeout);
 }
 
-void Engine::selectIrs(bool raiseOnFailure)
+bool Engine::selectIrs(bool building)
 {
+    bool complete = true;
     for (std::size_t i = 0; i < speakers_.size(); ++i) {
         const Speaker& s = speakers_[i];
         const px_ir_selection sel = px_pbrir_loader_select(r_->loader, {s.azimuth, s.elevation}, s.isLfe);
@@ -278,14 +279,25 @@ void Engine::selectIrs(bool raiseOnFailure)
         const auto roomResult = sel.roomPartDelay.result != ok ? sel.roomPartDelay.result : sel.room.result;
         const auto failure = sel.direct.result != ok ? sel.direct.result : roomResult;
         if (failure != ok) {
-            if (raiseOnFailure)
+            if (building)
                 evaluateDatFileLoadResult(failure);
             continue;  // keep the previous IRs
         }
         // Handing the same grid point or orientation over again would only
         // cross-fade between identical IRs; skip that work.
         HandedOver& last = handedOver_[i];
-        if (sel.direct.ir.left != last.direct) {
+        const bool newDirect = sel.direct.ir.left != last.direct;
+        const bool newRoom = sel.room.ir.left != last.room;
+        // On the audio thread an IR that the preparer is still transforming is
+        // waited for (the channel keeps its IRs, ITD and delay until both are
+        // ready) rather than transformed here: that is a block's worth of work
+        // for each of up to twelve channels, right after a rebuild.
+        if (!building && ((newDirect && r_->preparer->isComing(sel.direct.ir.left))
+                          || (newRoom && r_->preparer->isComing(sel.room.ir.left)))) {
+            complete = false;
+            continue;
+        }
+        if (newDirect) {
             const px_prepared_ir* left = nullptr;
             const px_prepared_ir* right = nullptr;
             if (!r_->preparer->find(sel.direct.ir.left, left, right) ||
@@ -293,7 +305,7 @@ void Engine::selectIrs(bool raiseOnFailure)
                 px_channels_update_direct_ir(r_->bank, i, sel.direct.ir, sel.direct.length);
             last.direct = sel.direct.ir.left;
         }
-        if (sel.room.ir.left != last.room) {
+        if (newRoom) {
             const px_prepared_ir* left = nullptr;
             const px_prepared_ir* right = nullptr;
             if (!r_->preparer->find(sel.room.ir.left, left, right) ||
@@ -304,6 +316,7 @@ void Engine::selectIrs(bool raiseOnFailure)
         px_channels_channel_set_room_part_delay_in_samples(r_->bank, i, static_cast<float>(sel.roomPartDelay.value));
         px_channels_channel_set_itd_in_samples(r_->bank, i, static_cast<float>(sel.itdSamples));
     }
+    return complete;
 }
 
 std::vector<Level> Engine::getInputLevels() const
@@ -389,11 +402,12 @@ void Engine::process(float** channels, unsigned long numSamples, bool bypass) no
 {
     pexa::ScopedFlushDenormals flush;
     if (rotationPending_) {
-        rotationPending_ = false;
         try {
-            selectIrs(false);
+            // Stays pending while a selected IR is still being prepared.
+            rotationPending_ = !selectIrs(false);
         } catch (...) {
             // Lookups report failures as results; nothing may leave the audio thread.
+            rotationPending_ = false;
         }
     }
     r_->adapter->process(channels, numSamples, bypass);

@@ -71,7 +71,11 @@ private:
     // Selects and hands over the IRs of every loudspeaker for the current head
     // rotation. With raiseOnFailure a failed lookup raises; otherwise the
     // loudspeaker keeps its previous IRs.
-    void selectIrs(bool raiseOnFailure);
+    // Hands the IRs of the current rotation to the channels. Building, it
+    // raises a data failure and transforms what is not prepared; on the audio
+    // thread it keeps a channel as it is while its IRs are still being
+    // prepared. Returns whether every channel got its IRs.
+    bool selectIrs(bool building);
     void prepareIrs();
     void storeLevel(std::atomic<std::uint64_t>& slot, float rms, float peak) noexcept;
 

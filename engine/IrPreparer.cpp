@@ -143,16 +143,29 @@ void IrPreparer::run() noexcept
     done_.store(true, std::memory_order_release);
 }
 
-bool IrPreparer::find(const float* left, const px_prepared_ir*& l, const px_prepared_ir*& r) const noexcept
+const IrPreparer::Slot* IrPreparer::slotOf(const float* left) const noexcept
 {
     const Slot* begin = slots_.get();
     const Slot* end = begin + count_;
     const Slot* it = std::lower_bound(begin, end, left, [](const Slot& s, const float* d) { return s.request.left < d; });
-    if (it == end || it->request.left != left || !it->ready.load(std::memory_order_acquire))
+    return it == end || it->request.left != left ? nullptr : it;
+}
+
+bool IrPreparer::find(const float* left, const px_prepared_ir*& l, const px_prepared_ir*& r) const noexcept
+{
+    const Slot* slot = slotOf(left);
+    if (slot == nullptr || !slot->ready.load(std::memory_order_acquire))
         return false;
-    l = it->spectra->left;
-    r = it->spectra->right;
+    l = slot->spectra->left;
+    r = slot->spectra->right;
     return true;
+}
+
+bool IrPreparer::isComing(const float* left) const noexcept
+{
+    const Slot* slot = slotOf(left);
+    // A slot the finished worker left unready (it ran out of memory) never comes.
+    return slot != nullptr && !slot->ready.load(std::memory_order_acquire) && !done_.load(std::memory_order_acquire);
 }
 
 bool IrPreparer::waitUntilDone(std::chrono::milliseconds timeout) const

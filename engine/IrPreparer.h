@@ -47,6 +47,8 @@ public:
     void start();
     // Audio thread. True with both spectra when the IR is ready.
     bool find(const float* left, const px_prepared_ir*& l, const px_prepared_ir*& r) const noexcept;
+    // Audio thread. True while the IR is among the requests and the worker has yet to prepare it.
+    bool isComing(const float* left) const noexcept;
     // Waits until every IR is prepared (or the timeout passes); true when done.
     bool waitUntilDone(std::chrono::milliseconds timeout) const;
     std::size_t size() const noexcept { return count_; }
@@ -60,6 +62,7 @@ private:
     };
 
     void run() noexcept;
+    const Slot* slotOf(const float* left) const noexcept;
 
     int blockSize_;
     std::uint64_t dataId_;

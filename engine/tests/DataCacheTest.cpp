@@ -282,5 +282,22 @@ INSTANTIATE_TEST_SUITE_P(Table, IrPreparerSharing,
                          testing::Values(SharingCase{7, 128, 7, 128, true}, SharingCase{7, 128, 7, 256, false},
                                          SharingCase{7, 128, 8, 128, false}, SharingCase{0, 128, 0, 128, false}));
 
+// The audio thread waits for an IR that is coming and transforms one that never will: one the
+// preparer was not asked for, or asked for but left when it finished.
+TEST(IrPreparer, TellsWhichIrsAreStillComing)
+{
+    std::vector<float> left(1000, 0.0f), right(1000, 0.0f), other(1000, 0.0f);
+    left[3] = 1.0f;
+    right[5] = 1.0f;
+    IrPreparer preparer(128, {{left.data(), right.data(), left.size(), 1000}});
+    EXPECT_TRUE(preparer.isComing(left.data()));
+    EXPECT_FALSE(preparer.isComing(other.data()));
+    preparer.start();
+    ASSERT_TRUE(preparer.waitUntilDone(std::chrono::seconds(10)));
+    EXPECT_FALSE(preparer.isComing(left.data()));
+    const px_prepared_ir *l = nullptr, *r = nullptr;
+    EXPECT_TRUE(preparer.find(left.data(), l, r));
+}
+
 }  // namespace
 }  // namespace quolt::mirova::engine
