@@ -257,11 +257,12 @@ std::unique_ptr<ISynchronizer> FactoryBase::createUiScaleSynchronizer(IScreenSiz
 }
 
 std::unique_ptr<IPresenter> FactoryBase::createSpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu,
+                                                                  IChoiceValue<unsigned long>& setup,
                                                                   IIntValue& inputChannelCount,
                                                                   const ChannelStateValues& channelStates,
                                                                   const std::vector<engine::SpeakerSetup>& setups) const
 {
-    return makeRelayedPresenter<SpeakerSetupPresenter>(*messageThreadRelay, std::move(menu), inputChannelCount,
+    return makeRelayedPresenter<SpeakerSetupPresenter>(*messageThreadRelay, std::move(menu), setup, inputChannelCount,
                                                        channelStates, setups);
 }
 

@@ -156,8 +156,8 @@ public:
     // lists and services, which must outlive it. Every value reaches the presenter through the
     // message-thread relay, so host-thread changes arrive on the message thread.
     virtual std::unique_ptr<IPresenter> createSpeakerSetupPresenter(
-        std::unique_ptr<IDropDownMenu> menu, IIntValue& inputChannelCount, const ChannelStateValues& channelStates,
-        const std::vector<engine::SpeakerSetup>& setups) const = 0;
+        std::unique_ptr<IDropDownMenu> menu, IChoiceValue<unsigned long>& setup, IIntValue& inputChannelCount,
+        const ChannelStateValues& channelStates, const std::vector<engine::SpeakerSetup>& setups) const = 0;
     virtual std::unique_ptr<IPresenter> createChannelStripPresenter(
         std::array<std::unique_ptr<IComponent>, Constants::channelCount> strips,
         std::array<std::unique_ptr<ILabel>, Constants::channelCount> labels, IChoiceValue<unsigned long>& setup,
@@ -307,8 +307,8 @@ public:
 
     // Main-view presenters.
     std::unique_ptr<IPresenter> createSpeakerSetupPresenter(
-        std::unique_ptr<IDropDownMenu> menu, IIntValue& inputChannelCount, const ChannelStateValues& channelStates,
-        const std::vector<engine::SpeakerSetup>& setups) const override;
+        std::unique_ptr<IDropDownMenu> menu, IChoiceValue<unsigned long>& setup, IIntValue& inputChannelCount,
+        const ChannelStateValues& channelStates, const std::vector<engine::SpeakerSetup>& setups) const override;
     std::unique_ptr<IPresenter> createChannelStripPresenter(
         std::array<std::unique_ptr<IComponent>, Constants::channelCount> strips,
         std::array<std::unique_ptr<ILabel>, Constants::channelCount> labels, IChoiceValue<unsigned long>& setup,

@@ -51,10 +51,14 @@ void setAll(const ChannelStateValues& channelStates, ChannelState state)
 
 } // namespace
 
-SpeakerSetupPresenter::SpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu_, IIntValue& inputChannelCount_,
-                                             const ChannelStateValues& channelStates_,
+SpeakerSetupPresenter::SpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu_, IChoiceValue<unsigned long>& setup_,
+                                             IIntValue& inputChannelCount_, const ChannelStateValues& channelStates_,
                                              const std::vector<SpeakerSetup>& setups_)
-    : menu(std::move(menu_)), inputChannelCount(inputChannelCount_), channelStates(channelStates_), setups(setups_)
+    : menu(std::move(menu_)),
+      setup(setup_),
+      inputChannelCount(inputChannelCount_),
+      channelStates(channelStates_),
+      setups(setups_)
 {
     inputChannelCount.addListener(this);
     menu->addListener(this);
@@ -74,7 +78,12 @@ void SpeakerSetupPresenter::valueChanged(int channelCount)
     }
 }
 
-void SpeakerSetupPresenter::selectionChanged(unsigned long) { setAll(channelStates, ChannelState::Active); }
+void SpeakerSetupPresenter::selectionChanged(unsigned long index)
+{
+    if (index != setup.get()) {
+        setAll(channelStates, ChannelState::Active);
+    }
+}
 
 ChannelStripPresenter::ChannelStripPresenter(ComponentArray strips_, LabelArray labels_,
                                              IChoiceValue<unsigned long>& setup_,

@@ -21,12 +21,16 @@ namespace quolt::mirova::core {
 using ComponentArray = std::array<std::unique_ptr<IComponent>, Constants::channelCount>;
 using LabelArray = std::array<std::unique_ptr<ILabel>, Constants::channelCount>;
 
-// Enables in the menu only the setups the input can feed; choosing a setup clears every solo and
-// mute.
+// Enables in the menu only the setups the input can feed; the user choosing a setup clears every
+// solo and mute. The menu also follows the setup parameter (the host's automation, a restored
+// state, the editor opening): a selection that the parameter already holds is such an echo and
+// clears nothing. The user's choice is heard before it reaches the parameter, so the menu's listener
+// must be called before the one that writes the parameter.
 class SpeakerSetupPresenter final : public IPresenter, IIntValue::Listener, IDropDownMenu::Listener {
 public:
-    SpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu, IIntValue& inputChannelCount,
-                          const ChannelStateValues& channelStates, const std::vector<engine::SpeakerSetup>& setups);
+    SpeakerSetupPresenter(std::unique_ptr<IDropDownMenu> menu, IChoiceValue<unsigned long>& setup,
+                          IIntValue& inputChannelCount, const ChannelStateValues& channelStates,
+                          const std::vector<engine::SpeakerSetup>& setups);
     ~SpeakerSetupPresenter() override;
 
 private:
@@ -34,6 +38,7 @@ private:
     void selectionChanged(unsigned long index) override;
 
     std::unique_ptr<IDropDownMenu> menu;
+    IChoiceValue<unsigned long>& setup;
     IIntValue& inputChannelCount;
     ChannelStateValues channelStates;
     const std::vector<engine::SpeakerSetup>& setups;

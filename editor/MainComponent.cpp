@@ -150,7 +150,9 @@ MainComponent::MainComponent(IProcessor& processor_, const vellUI::core::ICompon
     setupMenu.addItemList(parameters.getParameter(params::setup)->getAllValueStrings(), 1);
     comboBoxAttachments.push_back(
         std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(parameters, params::setup, setupMenu));
-    presenters.push_back(factory.createSpeakerSetupPresenter(std::make_unique<DropDownMenu>(setupMenu),
+    // After the attachment: a combo box calls the listener added last first, so the presenter hears
+    // the user's choice before the attachment writes it to the parameter.
+    presenters.push_back(factory.createSpeakerSetupPresenter(std::make_unique<DropDownMenu>(setupMenu), makeSetupValue(),
                                                             processor.getInputChannelCountValue(),
                                                             makeChannelStateValues(), processor.getSpeakerSetups()));
 

@@ -77,7 +77,7 @@ int main()
     // The presenters of the main view that hear host parameters.
     std::vector<std::unique_ptr<IPresenter>> presenters;
     presenters.push_back(
-        factory.createSpeakerSetupPresenter(std::make_unique<FakeDropDownMenu>(), channelCount, stateValues, setups));
+        factory.createSpeakerSetupPresenter(std::make_unique<FakeDropDownMenu>(), setup, channelCount, stateValues, setups));
     for (std::size_t channel = 0; channel < Constants::channelCount; ++channel) {
         presenters.push_back(factory.createSoloMuteButtonPresenter(
             std::make_unique<FakeToggleButton>(), std::make_unique<FakeToggleButton>(), states[channel]));

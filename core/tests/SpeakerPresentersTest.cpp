@@ -88,7 +88,7 @@ constexpr auto M = ChannelState::Mute;
 TEST_F(SpeakerViewTest, SetupMenuOffersOnlySetupsTheInputCanFeedAndAChoiceClearsSoloAndMute)
 {
     auto [menu, menuView] = makeFake<FakeDropDownMenu>();
-    SpeakerSetupPresenter presenter(std::move(menu), channelCount, stateValues, setups);
+    SpeakerSetupPresenter presenter(std::move(menu), selected, channelCount, stateValues, setups);
 
     struct Case {
         int channels;
@@ -105,9 +105,17 @@ TEST_F(SpeakerViewTest, SetupMenuOffersOnlySetupsTheInputCanFeedAndAChoiceClears
         }
     }
 
+    // The user's choice, heard before it reaches the parameter.
     setStates({S, M, A, S});
     menuView->select(SevenOneFour);
     EXPECT_EQ(stateList(), std::vector<ChannelState>(12, A));
+    // The menu following the parameter (host automation, a restored state, the editor opening).
+    selected.set(SevenOneFour);
+    setStates({S, M, A, S});
+    menuView->select(SevenOneFour);
+    selected.set(FiveOne);
+    menuView->select(FiveOne);
+    EXPECT_EQ(stateList(), (std::vector<ChannelState>{S, M, A, S, A, A, A, A, A, A, A, A}));
 }
 
 TEST_F(SpeakerViewTest, ChannelStripsFollowTheCanonicalOrderWhateverTheHostOrder)

@@ -80,6 +80,38 @@ TEST_F(EditorFixture, MainViewWidgetsChangeTheirParameters)
     EXPECT_TRUE(widget<juce::Button>(main, "bypassPowerToggle").getToggleState());
 }
 
+// Solo and mute are cleared by the user choosing a setup in the menu, and by nothing else the menu
+// follows: the editor opening, or the host setting the setup parameter.
+TEST_F(EditorFixture, OnlyTheUsersChoiceOfSetupClearsSoloAndMute)
+{
+    const auto setState = [this](const char* id, float state) {
+        auto* parameter = processor.getAudioProcessorValueTreeState().getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(state));
+    };
+    auto* setup = processor.getAudioProcessorValueTreeState().getParameter("setup");
+    setup->setValueNotifyingHost(setup->convertTo0to1(2.0f));
+    setState("channel_1_state", 1.0f);
+    setState("channel_2_state", 2.0f);
+
+    Editor editor(processor, processor, processor.getFactory());
+    test::dispatchMessages();
+    EXPECT_EQ(plain(processor, "channel_1_state"), 1.0f) << "opening the editor";
+    EXPECT_EQ(plain(processor, "channel_2_state"), 2.0f) << "opening the editor";
+
+    setup->setValueNotifyingHost(setup->convertTo0to1(1.0f));
+    test::dispatchMessages();
+    auto& menu = widget<juce::ComboBox>(editor.getMainComponent(), "setupDropDownMenu");
+    EXPECT_EQ(menu.getSelectedItemIndex(), 1);
+    EXPECT_EQ(plain(processor, "channel_1_state"), 1.0f) << "the host's setup change";
+    EXPECT_EQ(plain(processor, "channel_2_state"), 2.0f) << "the host's setup change";
+
+    menu.setSelectedItemIndex(3, juce::sendNotificationSync);
+    test::dispatchMessages();
+    EXPECT_EQ(plain(processor, "setup"), 3.0f);
+    EXPECT_EQ(plain(processor, "channel_1_state"), 0.0f) << "the user's choice";
+    EXPECT_EQ(plain(processor, "channel_2_state"), 0.0f) << "the user's choice";
+}
+
 // Some hosts make the processor away from their message thread; the editor made later on the message
 // thread still hears host changes through the processor's relay.
 TEST(EditorOfAProcessorMadeOnAnotherThread, FollowsHostParameterChanges)
