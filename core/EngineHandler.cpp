@@ -50,6 +50,8 @@ EngineHandler::EngineHandler(const IFactory& factory, double sampleRate, unsigne
     if (!engine) {
         throw std::runtime_error("no engine");
     }
+    const IYprValue::Angles angles = headRotation.get();
+    engine->startFromHeadRotation(angles.yaw, angles.pitch, angles.roll);
     synchronizer = std::make_unique<StateSynchronizer>(factory, state, specs, *this, headRotation, itdScaleFactor,
                                                        lfeGainBoost);
 }

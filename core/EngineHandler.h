@@ -12,6 +12,7 @@
 #include <boost/lockfree/queue.hpp>
 
 #include <cstddef>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     ~EngineHandler() override;
 
     void update(unsigned long idHash, float value) override;
+    // Waits until the engine's rotation IRs are prepared; for tests and measurements.
+    bool waitForPreparedIrs(std::chrono::milliseconds timeout) const { return engine->waitForPreparedIrs(timeout); }
     engine::IAnalyzer* getAnalyzer() const override;
     // The engine reads and writes one channel per loudspeaker.
     std::size_t getSpeakerCount() const noexcept { return speakerCount; }

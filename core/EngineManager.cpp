@@ -2,10 +2,27 @@
 
 #include "core/IFactory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <thread>
 #include <utility>
 
 namespace quolt::mirova::core {
+
+namespace {
+
+// An engine is some hundred MB in blocks that the allocator would otherwise keep for the next one:
+// the process's resident memory would swing by an engine at every rebuild.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 EngineManager::EngineManager(std::unique_ptr<IState> state_, const IParameterSpecSet& specs_,
                              const std::vector<engine::SpeakerSetup>& setups_, IYprValue& headRotation_,
@@ -144,11 +161,28 @@ bool EngineManager::process(float** channels, unsigned long channelCount, unsign
 
 void EngineManager::collectRetired()
 {
-    std::vector<Retired> collectable;
+    bool freed = false;
+    {
+        std::vector<Retired> collectable;
+        {
+            std::lock_guard lock(lifecycle);
+            collectable = takeCollectableLocked();
+        }
+        freed = !collectable.empty();
+    }
+    if (freed) {
+        returnFreedMemory();
+    }
+}
+
+bool EngineManager::waitForPreparedIrs(std::chrono::milliseconds timeout) const
+{
+    std::shared_ptr<EngineHandler> current;
     {
         std::lock_guard lock(lifecycle);
-        collectable = takeCollectableLocked();
+        current = handler;
     }
+    return current == nullptr || current->waitForPreparedIrs(timeout);
 }
 
 std::size_t EngineManager::retiredCount() const

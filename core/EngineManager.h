@@ -3,6 +3,7 @@
 #include "core/EngineHandler.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,9 @@ public:
 
     // Frees retired handlers that the audio thread has left; call from a non-audio thread.
     void collectRetired();
+    // Waits until the published engine's rotation IRs are prepared (true without an engine); for
+    // tests and measurements.
+    bool waitForPreparedIrs(std::chrono::milliseconds timeout) const;
     std::size_t retiredCount() const;
 
 private:

@@ -264,6 +264,13 @@ void Engine::prepareIrs()
         std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests, px_pbrir_loader_data_id(r_->loader));
 }
 
+void Engine::startFromHeadRotation(float yaw, float pitch, float roll)
+{
+    setHeadRotation(yaw, pitch, roll);
+    if (rotationPending_)
+        rotationPending_ = !selectIrs(true);
+}
+
 bool Engine::waitForPreparedIrs(std::chrono::milliseconds timeout) const
 {
     return r_->preparer == nullptr || r_->preparer->waitUntilDone(timeout);

@@ -54,7 +54,8 @@ public:
 
     // Waits until the IRs that head rotations can select are transformed
     // (they are prepared in the background after construction).
-    bool waitForPreparedIrs(std::chrono::milliseconds timeout) const;
+    bool waitForPreparedIrs(std::chrono::milliseconds timeout) const override;
+    void startFromHeadRotation(float yaw, float pitch, float roll) override;
 
     int getSampleRate() const noexcept { return sampleRate_; }
     unsigned long getBlockSize() const noexcept { return blockSize_; }

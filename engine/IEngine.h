@@ -5,6 +5,7 @@
 #include "vellserial/path/IPath.h"
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ public:
 };
 
 class IEngine : public IAnalyzer, public IManipulator, public IProcessor {
+public:
+    // Build thread, before the engine renders: starts it from this head
+    // rotation with its IRs handed over now, so that an engine rebuilt while
+    // the head is turned never waits for them on the audio thread.
+    virtual void startFromHeadRotation(float yaw, float pitch, float roll) { setHeadRotation(yaw, pitch, roll); }
+    // Waits until the IRs that head rotations select are prepared (or the
+    // timeout passes); true when done. For tests and measurements.
+    virtual bool waitForPreparedIrs(std::chrono::milliseconds) const { return true; }
 };
 
 }  // namespace quolt::mirova::engine

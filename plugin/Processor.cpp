@@ -143,13 +143,17 @@ void Processor::releaseResources()
 
 bool Processor::waitForRebuilds(std::chrono::milliseconds timeout)
 {
-    return builder.runAndWait(timeout);
+    return builder.runAndWait(timeout) && engineManager.waitForPreparedIrs(timeout);
 }
 
 void Processor::awaitRebuildWhenOffline()
 {
-    if (isNonRealtime() && (reloadSynchronizer->hasPending() || builder.isBusy()))
+    if (!isNonRealtime())
+        return;
+    if (reloadSynchronizer->hasPending() || builder.isBusy())
         builder.runAndWait(offlineRebuildTimeout);
+    // Rotations wait for IRs still being prepared; offline they take effect at their block.
+    engineManager.waitForPreparedIrs(offlineRebuildTimeout);
 }
 
 void Processor::render(juce::AudioBuffer<float>& buffer, bool bypass)

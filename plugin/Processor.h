@@ -81,7 +81,8 @@ public:
     int getInputChannelCount() const;
     bool isSpeakerSetupValid() const;
     const core::IEngineManager& getEngineManager() const;
-    // Waits until the rebuilds asked for so far are done; returns whether they were in time.
+    // Waits until the rebuilds asked for so far are done and the engine's rotation IRs prepared;
+    // returns whether they were in time.
     bool waitForRebuilds(std::chrono::milliseconds timeout);
 
 private:

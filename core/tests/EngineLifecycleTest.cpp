@@ -171,6 +171,11 @@ TEST_F(EngineLifecycleTest, NewEngineStartsFromCurrentValuesIncludingTurnedHead)
     EXPECT_EQ(engine.named("itd").at(0).a, 120.0f);
     EXPECT_EQ(engine.named("lfe").at(0).a, 1.0f);
     EXPECT_EQ(engine.named("hpcFilter").at(0).a, 1.0f);
+    // Built from the turned head (its IRs handed over on the build thread), then told it once more.
+    ASSERT_EQ(engine.named("startRotation").size(), 1u);
+    EXPECT_EQ(engine.named("startRotation")[0].a, 30.0f);
+    EXPECT_EQ(engine.named("startRotation")[0].b, 5.0f);
+    EXPECT_EQ(engine.named("startRotation")[0].c, -10.0f);
     ASSERT_EQ(engine.named("rotation").size(), 1u);
     EXPECT_EQ(engine.named("rotation")[0].a, 30.0f);
     EXPECT_EQ(engine.named("rotation")[0].b, 5.0f);

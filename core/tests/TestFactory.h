@@ -95,6 +95,7 @@ public:
     void setItdScaleFactor(int p) noexcept override { record("itd", float(p)); }
     void setMasterGain(float g) noexcept override { record("masterGain", g); }
     void setHeadRotation(float y, float p, float r) noexcept override { record("rotation", y, p, r); }
+    void startFromHeadRotation(float y, float p, float r) override { record("startRotation", y, p, r); }
     void setLfe10DbGainEnabled(bool e) noexcept override { record("lfe", e); }
     void setItuDownMixEnabled(bool e) noexcept override { record("downMix", e); }
     void process(float** channels, unsigned long numSamples, bool bypass) noexcept override

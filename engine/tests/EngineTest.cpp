@@ -137,6 +137,8 @@ TEST(EngineHeadRotation, Yaw30MovesTheLoudspeakersAndTheRoomKey)
 {
     DataSet data(impulses::contents({48000}, {48000}));
     Engine engine(48000, 512, data.path(), impulses::stereoSetup(), impulses::kModel);
+    // A rotation waits for IRs still being prepared.
+    ASSERT_TRUE(engine.waitForPreparedIrs(std::chrono::seconds(60)));
     engine.setHeadRotation(30.0f, 0.0f, 0.0f);
     const std::size_t tL = 4800, tR = 9600;
     const auto out = run(engine, 2, 512, 14000, [&](std::size_t ch, std::size_t i) {

@@ -26,12 +26,10 @@ std::unique_ptr<engine::IEngine> createReferenceEngine(const std::filesystem::pa
     engine->setAmbience(0);
     engine->setItdScaleFactor(100);
     engine->setMasterGain(masterGainDb);
-    engine->setHeadRotation(0.0f, 0.0f, 0.0f);
+    // As an engine handler starts a new engine: from the head rotation, its IRs handed over now.
+    engine->startFromHeadRotation(yaw, 0.0f, 0.0f);
     engine->setLfe10DbGainEnabled(false);
     engine->setItuDownMixEnabled(false);
-    if (yaw != 0.0f) {
-        engine->setHeadRotation(yaw, 0.0f, 0.0f);
-    }
     return engine;
 }
 

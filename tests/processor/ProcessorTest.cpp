@@ -389,6 +389,8 @@ TEST_F(ProcessorTest, HeadTrackerOverOscTurnsTheRendering)
     }
     setPlain(*processor, "setup", static_cast<float>(setupIndex(*processor, "Stereo")));
     processor->prepareToPlay(48000.0, 512);
+    // A rotation waits for IRs still being prepared.
+    ASSERT_TRUE(processor->waitForRebuilds(std::chrono::seconds(60)));
     auto& tracking = processor->getHeadTracking();
     const int port = test::freeUdpPort();
     // The port comes with a restored state and is bound then: no editor is ever opened.

@@ -144,6 +144,8 @@ int render(const RenderOptions& options, const CommandContext& context)
     std::unique_ptr<engine::IEngine> engine;
     try {
         engine = engine::createEngine(input.sampleRate, options.blockSize, path, setup.speakers, model);
+        // Offline, every rotation takes effect at its block: the engine waits for no IR while it renders.
+        engine->waitForPreparedIrs(std::chrono::hours(1));
     } catch (const std::exception& e) {
         throw CommandException("cannot build the renderer from the data set in " + path.getDirectory() + ": " +
                                e.what());

@@ -150,6 +150,7 @@ TEST_F(MeasuredRoomInEngine, AfterTheDirectSoundTheRightLoudspeakerGivesTheViewO
     {
         auto e = engine::createEngine(rate, block, path, setup.speakers, "Flat (no correction)");
         ASSERT_TRUE(e);
+        ASSERT_TRUE(e->waitForPreparedIrs(std::chrono::seconds(120)));  // a rotation waits for IRs being prepared
         e->setHeadRotation(c.yaw, 0.0f, 0.0f);
         const auto out = render(*e, setup.speakers.size(), channel, at, at + 4096 + room.length);
         for (double view : {c.sofaView - 15.0, c.sofaView, c.sofaView + 15.0})
