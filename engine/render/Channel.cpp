@@ -15,13 +15,16 @@ constexpr float kLfeBoost = 3.16228f;  // a further +10 dB when boosted
 const px_biquad_coefficients kLfeLowPass = makeBiquadCoefficients(0.0041424f, 0.00828479f, 0.0041424f,
                                                                   -1.92023f, 0.936799f);
 
+// Convolving paths, or (convolved false) paths that only delay and shape for a bank.
 template <typename Paths>
-bool createPaths(Paths* c, int sampleRate, size_t blockSize)
+bool createPaths(Paths* c, int sampleRate, size_t blockSize, bool convolved)
 {
-    c->directLeft = px_direct_create(sampleRate, blockSize);
-    c->directRight = px_direct_create(sampleRate, blockSize);
-    c->roomLeft = px_room_create(sampleRate, blockSize);
-    c->roomRight = px_room_create(sampleRate, blockSize);
+    const auto direct = convolved ? px_direct_create : px_direct_create_unconvolved;
+    const auto room = convolved ? px_room_create : px_room_create_unconvolved;
+    c->directLeft = direct(sampleRate, blockSize);
+    c->directRight = direct(sampleRate, blockSize);
+    c->roomLeft = room(sampleRate, blockSize);
+    c->roomRight = room(sampleRate, blockSize);
     c->directLeftOutput = allocateFloats(blockSize);
     c->directRightOutput = allocateFloats(blockSize);
     c->roomLeftOutput = allocateFloats(blockSize);
@@ -109,7 +112,9 @@ extern "C" {
 
 // ---- full-range channel ---------------------------------------------------
 
-px_full_range_channel* px_full_range_channel_create(int sampleRate, size_t blockSize)
+namespace {
+
+px_full_range_channel* createFullRange(int sampleRate, size_t blockSize, bool convolved)
 {
     auto* c = new (std::nothrow) px_full_range_channel{};
     if (c == nullptr)
@@ -117,7 +122,7 @@ px_full_range_channel* px_full_range_channel_create(int sampleRate, size_t block
     try {
         c->blockSize = blockSize;
         c->preProcessor = px_channel_pre_processor_create(sampleRate, blockSize);
-        const bool paths = createPaths(c, sampleRate, blockSize);
+        const bool paths = createPaths(c, sampleRate, blockSize, convolved);
         c->directLeftInput = allocateFloats(blockSize);
         c->directRightInput = allocateFloats(blockSize);
         c->roomInput = allocateFloats(blockSize);
@@ -130,6 +135,18 @@ px_full_range_channel* px_full_range_channel_create(int sampleRate, size_t block
         return nullptr;
     }
     return c;
+}
+
+}  // namespace
+
+px_full_range_channel* px_full_range_channel_create(int sampleRate, size_t blockSize)
+{
+    return createFullRange(sampleRate, blockSize, true);
+}
+
+px_full_range_channel* px_full_range_channel_create_feeding(int sampleRate, size_t blockSize)
+{
+    return createFullRange(sampleRate, blockSize, false);
 }
 
 void px_full_range_channel_destroy(px_full_range_channel* c)
@@ -153,6 +170,13 @@ void px_full_range_channel_process(px_full_range_channel* c, float* input, px_st
     std::copy_n(c->roomInput, count, c->roomLeftInput);
     std::copy_n(c->roomInput, count, c->roomRightInput);
     renderPaths(c, c->directLeftInput, c->directRightInput, c->roomLeftInput, c->roomRightInput, output, count);
+}
+
+void px_full_range_channel_feeds(px_full_range_channel* c, float* input, px_channel_feeds feeds, size_t count) noexcept
+{
+    px_channel_pre_processor_process(c->preProcessor, input, feeds.directLeft, feeds.directRight, feeds.room, count);
+    // Both room paths delay alike: one delay serves the room input of either ear.
+    px_room_delay_input(c->roomLeft, feeds.room, count);
 }
 
 void px_full_range_channel_enabled(px_full_range_channel* c, bool enabled) noexcept
@@ -206,7 +230,9 @@ void px_full_range_channel_boosted(px_full_range_channel*, bool) noexcept {}
 
 // ---- LFE channel ----------------------------------------------------------
 
-px_lfe_channel* px_lfe_channel_create(int sampleRate, size_t blockSize)
+namespace {
+
+px_lfe_channel* createLfe(int sampleRate, size_t blockSize, bool convolved)
 {
     auto* c = new (std::nothrow) px_lfe_channel{};
     if (c == nullptr)
@@ -217,7 +243,7 @@ px_lfe_channel* px_lfe_channel_create(int sampleRate, size_t blockSize)
         c->boostBuffer = allocateFloats(blockSize);
         c->preProcessor = px_channel_pre_processor_create(sampleRate, blockSize);
         c->lfeLowPass = px_biquad_processor_create(kLfeLowPass);
-        const bool paths = createPaths(c, sampleRate, blockSize);
+        const bool paths = createPaths(c, sampleRate, blockSize, convolved);
         for (auto& b : c->preOutputs)
             b = allocateFloats(blockSize);
         for (auto& b : c->lowPassCopies)
@@ -229,6 +255,18 @@ px_lfe_channel* px_lfe_channel_create(int sampleRate, size_t blockSize)
         return nullptr;
     }
     return c;
+}
+
+}  // namespace
+
+px_lfe_channel* px_lfe_channel_create(int sampleRate, size_t blockSize)
+{
+    return createLfe(sampleRate, blockSize, true);
+}
+
+px_lfe_channel* px_lfe_channel_create_feeding(int sampleRate, size_t blockSize)
+{
+    return createLfe(sampleRate, blockSize, false);
 }
 
 void px_lfe_channel_destroy(px_lfe_channel* c)
@@ -247,7 +285,10 @@ void px_lfe_channel_destroy(px_lfe_channel* c)
     delete c;
 }
 
-void px_lfe_channel_process(px_lfe_channel* c, float* input, px_stereo output, size_t count) noexcept
+namespace {
+
+// The LFE's level and low-pass: the mono signal all four paths take.
+const float* lfeMono(px_lfe_channel* c, float* input, size_t count) noexcept
 {
     for (size_t i = 0; i < count; ++i)
         input[i] *= kLfeGain;
@@ -257,10 +298,26 @@ void px_lfe_channel_process(px_lfe_channel* c, float* input, px_stereo output, s
                                      count);
     float* mono = c->preOutputs[2];
     px_biquad_processor_process(c->lfeLowPass, mono, count);
+    return mono;
+}
+
+}  // namespace
+
+void px_lfe_channel_process(px_lfe_channel* c, float* input, px_stereo output, size_t count) noexcept
+{
+    const float* mono = lfeMono(c, input, count);
     for (float* copy : c->lowPassCopies)
         std::copy_n(mono, count, copy);
     renderPaths(c, c->lowPassCopies[0], c->lowPassCopies[1], c->lowPassCopies[2], c->lowPassCopies[3], output,
                 count);
+}
+
+void px_lfe_channel_feeds(px_lfe_channel* c, float* input, px_channel_feeds feeds, size_t count) noexcept
+{
+    const float* mono = lfeMono(c, input, count);
+    for (float* copy : {feeds.directLeft, feeds.directRight, feeds.room})
+        std::copy_n(mono, count, copy);
+    px_room_delay_input(c->roomLeft, feeds.room, count);
 }
 
 void px_lfe_channel_enabled(px_lfe_channel* c, bool enabled) noexcept
@@ -328,6 +385,7 @@ template <>
 struct Ops<px_full_range_channel> {
     static px_full_range_channel* self(void* p) { return static_cast<px_full_range_channel*>(p); }
     static void process(void* p, float* in, px_stereo out, size_t n) noexcept { px_full_range_channel_process(self(p), in, out, n); }
+    static void feeds(void* p, float* in, px_channel_feeds f, size_t n) noexcept { px_full_range_channel_feeds(self(p), in, f, n); }
     static void enabled(void* p, bool f) noexcept { px_full_range_channel_enabled(self(p), f); }
     static void itd(void* p, float x) noexcept { px_full_range_channel_itd_in_samples(self(p), x); }
     static void scale(void* p, float x) noexcept { px_full_range_channel_itd_scale_factor(self(p), x); }
@@ -339,13 +397,14 @@ struct Ops<px_full_range_channel> {
     static void delay(void* p, float x) noexcept { px_full_range_channel_room_part_delay_in_samples(self(p), x); }
     static void boosted(void* p, bool f) noexcept { px_full_range_channel_boosted(self(p), f); }
     static void destroy(void* p) { px_full_range_channel_destroy(self(p)); }
-    static void* create(int rate, size_t n) { return px_full_range_channel_create(rate, n); }
+    static void* create(int rate, size_t n, bool convolved) { return convolved ? px_full_range_channel_create(rate, n) : px_full_range_channel_create_feeding(rate, n); }
 };
 
 template <>
 struct Ops<px_lfe_channel> {
     static px_lfe_channel* self(void* p) { return static_cast<px_lfe_channel*>(p); }
     static void process(void* p, float* in, px_stereo out, size_t n) noexcept { px_lfe_channel_process(self(p), in, out, n); }
+    static void feeds(void* p, float* in, px_channel_feeds f, size_t n) noexcept { px_lfe_channel_feeds(self(p), in, f, n); }
     static void enabled(void* p, bool f) noexcept { px_lfe_channel_enabled(self(p), f); }
     static void itd(void* p, float x) noexcept { px_lfe_channel_itd_in_samples(self(p), x); }
     static void scale(void* p, float x) noexcept { px_lfe_channel_itd_scale_factor(self(p), x); }
@@ -357,16 +416,16 @@ struct Ops<px_lfe_channel> {
     static void delay(void* p, float x) noexcept { px_lfe_channel_room_part_delay_in_samples(self(p), x); }
     static void boosted(void* p, bool f) noexcept { px_lfe_channel_boosted(self(p), f); }
     static void destroy(void* p) { px_lfe_channel_destroy(self(p)); }
-    static void* create(int rate, size_t n) { return px_lfe_channel_create(rate, n); }
+    static void* create(int rate, size_t n, bool convolved) { return convolved ? px_lfe_channel_create(rate, n) : px_lfe_channel_create_feeding(rate, n); }
 };
 
 template <typename T>
-px_base_channel* makeBaseChannel(int sampleRate, size_t blockSize, int32_t isLfe)
+px_base_channel* makeBaseChannel(int sampleRate, size_t blockSize, int32_t isLfe, bool convolved)
 {
-    void* channel = Ops<T>::create(sampleRate, blockSize);
+    void* channel = Ops<T>::create(sampleRate, blockSize, convolved);
     if (channel == nullptr)
         return nullptr;
-    auto* base = new (std::nothrow) px_base_channel{channel, isLfe, &Ops<T>::process, &Ops<T>::enabled,
+    auto* base = new (std::nothrow) px_base_channel{channel, isLfe, &Ops<T>::process, &Ops<T>::feeds, &Ops<T>::enabled,
                                                     &Ops<T>::itd, &Ops<T>::scale, &Ops<T>::direct, &Ops<T>::directPrepared,
                                                     &Ops<T>::room, &Ops<T>::prepared, &Ops<T>::ambience, &Ops<T>::delay,
                                                     &Ops<T>::boosted, &Ops<T>::destroy};
@@ -375,20 +434,30 @@ px_base_channel* makeBaseChannel(int sampleRate, size_t blockSize, int32_t isLfe
     return base;
 }
 
+px_base_channel* createBaseChannel(int sampleRate, size_t blockSize, int kind, bool convolved)
+{
+    switch (kind) {
+    case 0:
+        return makeBaseChannel<px_full_range_channel>(sampleRate, blockSize, 0, convolved);
+    case 1:
+        return makeBaseChannel<px_lfe_channel>(sampleRate, blockSize, 1, convolved);
+    default:
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
 px_base_channel* px_base_channel_create(int sampleRate, size_t blockSize, int kind)
 {
-    switch (kind) {
-    case 0:
-        return makeBaseChannel<px_full_range_channel>(sampleRate, blockSize, 0);
-    case 1:
-        return makeBaseChannel<px_lfe_channel>(sampleRate, blockSize, 1);
-    default:
-        return nullptr;
-    }
+    return createBaseChannel(sampleRate, blockSize, kind, true);
+}
+
+px_base_channel* px_base_channel_create_feeding(int sampleRate, size_t blockSize, int kind)
+{
+    return createBaseChannel(sampleRate, blockSize, kind, false);
 }
 
 void px_base_channel_destroy(px_base_channel* c)
@@ -402,6 +471,11 @@ void px_base_channel_destroy(px_base_channel* c)
 void px_base_channel_process(px_base_channel* c, float* input, px_stereo output, size_t count) noexcept
 {
     c->process(c->channel, input, output, count);
+}
+
+void px_base_channel_feeds(px_base_channel* c, float* input, px_channel_feeds feeds, size_t count) noexcept
+{
+    c->feeds(c->channel, input, feeds, count);
 }
 
 void px_base_channel_enabled(px_base_channel* c, bool enabled) noexcept

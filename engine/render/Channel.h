@@ -14,6 +14,14 @@
 
 extern "C" {
 
+// What a channel feeds into a bank's convolutions: the direct-left and direct-right inputs and
+// the room input with its room-part delay applied, B samples each.
+typedef struct px_channel_feeds {
+    float* directLeft;
+    float* directRight;
+    float* room;
+} px_channel_feeds;
+
 typedef struct px_full_range_channel {
     px_channel_pre_processor* preProcessor;
     px_direct* directLeft;
@@ -55,6 +63,7 @@ typedef struct px_base_channel {
     void* channel;
     int32_t isLfe;
     void (*process)(void* channel, float* input, px_stereo output, size_t count) noexcept;
+    void (*feeds)(void* channel, float* input, px_channel_feeds feeds, size_t count) noexcept;
     void (*enabled)(void* channel, bool enabled) noexcept;
     void (*itdInSamples)(void* channel, float itdSamples) noexcept;
     void (*itdScaleFactor)(void* channel, float percent) noexcept;
@@ -69,9 +78,14 @@ typedef struct px_base_channel {
 } px_base_channel;
 
 px_full_range_channel* px_full_range_channel_create(int sampleRate, size_t blockSize);
+// A channel whose paths do not convolve (px_direct_create_unconvolved): it only feeds a bank's
+// convolutions (px_*_channel_feeds); process() does not apply to it.
+px_full_range_channel* px_full_range_channel_create_feeding(int sampleRate, size_t blockSize);
 void px_full_range_channel_destroy(px_full_range_channel* c);
 // input is modified in place; count must equal the block size.
 void px_full_range_channel_process(px_full_range_channel* c, float* input, px_stereo output, size_t count) noexcept;
+// What process() convolves, for a bank that convolves it; input is modified in place.
+void px_full_range_channel_feeds(px_full_range_channel* c, float* input, px_channel_feeds feeds, size_t count) noexcept;
 void px_full_range_channel_enabled(px_full_range_channel* c, bool enabled) noexcept;
 void px_full_range_channel_itd_in_samples(px_full_range_channel* c, float itdSamples) noexcept;
 void px_full_range_channel_itd_scale_factor(px_full_range_channel* c, float percent) noexcept;
@@ -86,8 +100,10 @@ void px_full_range_channel_room_part_delay_in_samples(px_full_range_channel* c, 
 void px_full_range_channel_boosted(px_full_range_channel* c, bool boosted) noexcept;
 
 px_lfe_channel* px_lfe_channel_create(int sampleRate, size_t blockSize);
+px_lfe_channel* px_lfe_channel_create_feeding(int sampleRate, size_t blockSize);
 void px_lfe_channel_destroy(px_lfe_channel* c);
 void px_lfe_channel_process(px_lfe_channel* c, float* input, px_stereo output, size_t count) noexcept;
+void px_lfe_channel_feeds(px_lfe_channel* c, float* input, px_channel_feeds feeds, size_t count) noexcept;
 void px_lfe_channel_enabled(px_lfe_channel* c, bool enabled) noexcept;
 void px_lfe_channel_itd_in_samples(px_lfe_channel* c, float itdSamples) noexcept;
 void px_lfe_channel_itd_scale_factor(px_lfe_channel* c, float percent) noexcept;
@@ -103,8 +119,11 @@ void px_lfe_channel_boosted(px_lfe_channel* c, bool boosted) noexcept;
 
 // kind 0: full-range channel, 1: LFE channel; any other kind gives null.
 px_base_channel* px_base_channel_create(int sampleRate, size_t blockSize, int kind);
+// The same kinds, feeding a bank's convolutions only (px_full_range_channel_create_feeding).
+px_base_channel* px_base_channel_create_feeding(int sampleRate, size_t blockSize, int kind);
 void px_base_channel_destroy(px_base_channel* c);
 void px_base_channel_process(px_base_channel* c, float* input, px_stereo output, size_t count) noexcept;
+void px_base_channel_feeds(px_base_channel* c, float* input, px_channel_feeds feeds, size_t count) noexcept;
 void px_base_channel_enabled(px_base_channel* c, bool enabled) noexcept;
 void px_base_channel_itd_in_samples(px_base_channel* c, float itdSamples) noexcept;
 void px_base_channel_itd_scale_factor(px_base_channel* c, float percent) noexcept;

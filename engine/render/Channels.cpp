@@ -1,7 +1,15 @@
 #include "engine/render/Channels.h"
 
+#include "engine/render/PreparedIrImpl.h"
+#include "pexa/convolution/ConvolutionMatrix.h"
+#include "vellserial/DataSetLayout.h"
+
 #include <algorithm>
 #include <new>
+
+using quolt::pexa::convolution::Channel;
+using quolt::pexa::convolution::ConvolutionMatrix;
+using quolt::pexa::convolution::Mode;
 
 using quolt::mirova::render::allocateFloats;
 using quolt::mirova::render::freeFloats;
@@ -27,9 +35,29 @@ px_channels* createBank(int sampleRate, size_t blockSize, size_t channelCount, b
             throw std::bad_alloc();
         for (size_t i = 0; i < channelCount; ++i) {
             const bool isLfe = bank->hasLfe && i == static_cast<size_t>(lfeIndex);
-            bank->channels[i] = px_base_channel_create(sampleRate, blockSize, isLfe ? 1 : 0);
+            bank->channels[i] = px_base_channel_create_feeding(sampleRate, blockSize, isLfe ? 1 : 0);
             if (bank->channels[i] == nullptr)
                 throw std::bad_alloc();
+        }
+        const int b = static_cast<int>(blockSize);
+        const int n = static_cast<int>(std::max<size_t>(channelCount, 1));
+        const int fade = static_cast<int>(px_path_crossfade_samples(sampleRate));
+        const int direct = static_cast<int>(quolt::vellserial::directIrCapacity(sampleRate));
+        const int room = static_cast<int>(quolt::vellserial::roomIrCapacity(sampleRate));
+        bank->directLeft = new ConvolutionMatrix(b, direct, Mode::Automatic, fade, n);
+        bank->directRight = new ConvolutionMatrix(b, direct, Mode::Automatic, fade, n);
+        bank->room = new ConvolutionMatrix(b, room, Mode::Automatic, fade, n, 2);
+        for (int ear = 0; ear < 2; ++ear) {
+            bank->earDirect[ear] = px_direct_create_unconvolved(sampleRate, blockSize);
+            bank->earRoom[ear] = px_room_create_unconvolved(sampleRate, blockSize);
+            bank->roomOutputs[ear] = allocateFloats(blockSize);
+            if (bank->earDirect[ear] == nullptr || bank->earRoom[ear] == nullptr)
+                throw std::bad_alloc();
+        }
+        for (auto& feed : bank->feeds) {
+            feed = new float*[static_cast<size_t>(n)]();
+            for (int i = 0; i < n; ++i)
+                feed[i] = allocateFloats(blockSize);
         }
     } catch (...) {
         px_channels_destroy(bank);
@@ -64,28 +92,57 @@ void px_channels_destroy(px_channels* bank)
     px_solo_mute_manager_destroy(bank->soloMute);
     freeFloats(bank->scratch.left);
     freeFloats(bank->scratch.right);
+    delete bank->directLeft;
+    delete bank->directRight;
+    delete bank->room;
+    for (int ear = 0; ear < 2; ++ear) {
+        px_direct_destroy(bank->earDirect[ear]);
+        px_room_destroy(bank->earRoom[ear]);
+        freeFloats(bank->roomOutputs[ear]);
+    }
+    for (float** feed : bank->feeds) {
+        if (feed == nullptr)
+            continue;
+        for (size_t i = 0; i < std::max<size_t>(bank->channelCount, 1); ++i)
+            freeFloats(feed[i]);
+        delete[] feed;
+    }
     delete bank;
 }
 
 void px_channels_process(px_channels* bank, float* const* inputs, px_stereo output, size_t count) noexcept
 {
     count = std::min<size_t>(count, bank->blockSize);
-    std::fill_n(output.left, count, 0.0f);
-    std::fill_n(output.right, count, 0.0f);
-    for (size_t c = 0; c < bank->channelCount; ++c) {
-        px_base_channel_process(bank->channels[c], inputs[c], bank->scratch, count);
-        const float* sl = bank->scratch.left;
-        const float* sr = bank->scratch.right;
-        for (size_t i = 0; i < count; ++i) {
-            output.left[i] += sl[i];
-            output.right[i] += sr[i];
-        }
+    float** directLeft = bank->feeds[0];
+    float** directRight = bank->feeds[1];
+    float** room = bank->feeds[2];
+    for (size_t c = 0; c < bank->channelCount; ++c)
+        px_base_channel_feeds(bank->channels[c], inputs[c], {directLeft[c], directRight[c], room[c]}, count);
+    if (count == bank->blockSize && bank->channelCount > 0) {
+        bank->directLeft->process(directLeft, &output.left);
+        bank->directRight->process(directRight, &output.right);
+        bank->room->process(room, bank->roomOutputs);
+    } else {
+        // As a path does with a partial block: its convolution gives silence.
+        for (float* y : {output.left, output.right, bank->roomOutputs[0], bank->roomOutputs[1]})
+            std::fill_n(y, count, 0.0f);
+    }
+    float* ears[2] = {output.left, output.right};
+    for (int ear = 0; ear < 2; ++ear) {
+        px_direct_shape(bank->earDirect[ear], ears[ear], count);
+        px_room_shape(bank->earRoom[ear], bank->roomOutputs[ear], count);
+        for (size_t i = 0; i < count; ++i)
+            ears[ear][i] += bank->roomOutputs[ear][i];
     }
 }
 
 void px_channels_ambience(px_channels* bank, int ambience) noexcept
 {
     bank->ambience = ambience;
+    for (int ear = 0; ear < 2; ++ear) {
+        px_direct_ambience(bank->earDirect[ear], static_cast<float>(ambience));
+        px_room_ambience(bank->earRoom[ear], static_cast<float>(ambience));
+    }
     for (size_t c = 0; c < bank->channelCount; ++c)
         px_base_channel_ambience(bank->channels[c], static_cast<float>(ambience));
 }
@@ -123,24 +180,32 @@ void px_channels_channel_set_room_part_delay_in_samples(px_channels* bank, size_
 
 void px_channels_update_direct_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept
 {
-    px_base_channel_update_direct_ir(bank->channels[index], ir, length);
+    const int i = static_cast<int>(index);
+    bank->directLeft->setIr(i, 0, Channel(const_cast<float*>(ir.left), length));
+    bank->directRight->setIr(i, 0, Channel(const_cast<float*>(ir.right), length));
 }
 
 void px_channels_update_room_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept
 {
-    px_base_channel_update_room_ir(bank->channels[index], ir, length);
+    const int i = static_cast<int>(index);
+    bank->room->setIr(i, 0, Channel(const_cast<float*>(ir.left), length));
+    bank->room->setIr(i, 1, Channel(const_cast<float*>(ir.right), length));
 }
 
 bool px_channels_update_direct_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
                                            const px_prepared_ir* right) noexcept
 {
-    return px_base_channel_update_direct_prepared_ir(bank->channels[index], left, right);
+    const int i = static_cast<int>(index);
+    return left != nullptr && right != nullptr && bank->directLeft->setIr(i, 0, left->spectra) &&
+           bank->directRight->setIr(i, 0, right->spectra);
 }
 
 bool px_channels_update_room_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
                                          const px_prepared_ir* right) noexcept
 {
-    return px_base_channel_update_room_prepared_ir(bank->channels[index], left, right);
+    const int i = static_cast<int>(index);
+    return left != nullptr && right != nullptr && bank->room->setIr(i, 0, left->spectra) &&
+           bank->room->setIr(i, 1, right->spectra);
 }
 
 void px_channels_lfe_boosted(px_channels* bank, bool boosted) noexcept

@@ -2,11 +2,21 @@
 // Channel bank: one channel per loudspeaker in setup order (an LFE channel at
 // the LFE index when there is one), per-channel controls, and the sum of all
 // channel contributions into one binaural pair.
+// The channels only feed the convolutions; the bank convolves as matrices, so
+// that each feed is transformed once and each ear's products are summed before
+// one inverse transform: the direct-left feeds into the left ear, the
+// direct-right feeds into the right ear, the room feeds into both. The paths'
+// shaping after the convolutions (shelves, ambience level) is linear and alike
+// for every channel, so it runs once per ear on the sums.
 // Per-channel calls expect index < channelCount (the engine guarantees it).
 // See RenderTypes.h for ownership and threading.
 
 #include "engine/render/Channel.h"
 #include "engine/render/SoloMute.h"
+
+namespace quolt::pexa::convolution {
+class ConvolutionMatrix;
+}
 
 extern "C" {
 
@@ -21,6 +31,13 @@ typedef struct px_channels {
     px_stereo scratch;
     int32_t lfeIndex;
     bool hasLfe;
+    quolt::pexa::convolution::ConvolutionMatrix* directLeft;
+    quolt::pexa::convolution::ConvolutionMatrix* directRight;
+    quolt::pexa::convolution::ConvolutionMatrix* room;
+    px_direct* earDirect[2];  // shaping only (left, right)
+    px_room* earRoom[2];
+    float** feeds[3];         // per channel: direct left, direct right, room
+    float* roomOutputs[2];
 } px_channels;
 
 px_channels* px_channels_create_with_lfe(int sampleRate, size_t blockSize, size_t channelCount, int lfeIndex);

@@ -18,11 +18,6 @@ using quolt::pexa::convolution::Mode;
 constexpr BiquadType kLowShelf = BiquadTypeLowShelf;
 constexpr size_t kMaxRoomDelaySamples = 24000;
 
-size_t crossfadeSamples(int sampleRate)
-{
-    return static_cast<size_t>(static_cast<double>(sampleRate) * 0.001);
-}
-
 void setShelfGain(px_biquad_generator_handle generator, px_biquad_processor_handle shelf, float gainDb) noexcept
 {
     px_biquad_coefficient_generator_set_gain(generator, gainDb);
@@ -38,11 +33,7 @@ void convolve(CrossfadedManager* convolver, const float* input, float* output, s
     convolver->process(Channel(const_cast<float*>(input), count), Channel(output, count));
 }
 
-}  // namespace
-
-extern "C" {
-
-px_direct* px_direct_create(int sampleRate, size_t blockSize)
+px_direct* createDirect(int sampleRate, size_t blockSize, bool convolved)
 {
     auto* d = new (std::nothrow) px_direct{};
     if (d == nullptr)
@@ -50,10 +41,11 @@ px_direct* px_direct_create(int sampleRate, size_t blockSize)
     try {
         d->blockSize = blockSize;
         d->irCapacity = quolt::vellserial::directIrCapacity(sampleRate);
-        d->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(d->irCapacity),
-                                                 Mode::Automatic, static_cast<int>(crossfadeSamples(sampleRate)));
+        if (convolved)
+            d->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(d->irCapacity),
+                                                 Mode::Automatic, static_cast<int>(px_path_crossfade_samples(sampleRate)));
         d->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 300.0f, 0.0f, 0.5f);
-        if (!d->convolver || !d->shelfGenerator)
+        if (!d->shelfGenerator)
             throw std::bad_alloc();
         d->shelf = px_biquad_processor_create(px_biquad_coefficient_generator_generate(d->shelfGenerator));
         if (!d->shelf)
@@ -63,6 +55,56 @@ px_direct* px_direct_create(int sampleRate, size_t blockSize)
         return nullptr;
     }
     return d;
+}
+
+px_room* createRoom(int sampleRate, size_t blockSize, bool convolved)
+{
+    auto* r = new (std::nothrow) px_room{};
+    if (r == nullptr)
+        return nullptr;
+    try {
+        r->sampleRate = sampleRate;
+        r->blockSize = blockSize;
+        r->irCapacity = quolt::vellserial::roomIrCapacity(sampleRate);
+        if (convolved)
+            r->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(r->irCapacity),
+                                                 Mode::Automatic, static_cast<int>(px_path_crossfade_samples(sampleRate)));
+        r->delayRamp = px_ramp_generator_create(1, sampleRate, 0.0f);
+        r->delayBuffer = allocateFloats(blockSize);
+        r->delay = px_vardelay_processor_create(kMaxRoomDelaySamples);
+        r->levelRamp = px_ramp_generator_create(200, sampleRate, 1.0f);
+        r->levelBuffer = allocateFloats(blockSize);
+        r->levelTarget = 1.0f;
+        r->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 500.0f, 0.0f, 0.5f);
+        if (!r->delayRamp || !r->delay || !r->levelRamp || !r->shelfGenerator)
+            throw std::bad_alloc();
+        r->shelf = px_biquad_processor_create(px_biquad_coefficient_generator_generate(r->shelfGenerator));
+        if (!r->shelf)
+            throw std::bad_alloc();
+    } catch (...) {
+        px_room_destroy(r);
+        return nullptr;
+    }
+    return r;
+}
+
+}  // namespace
+
+extern "C" {
+
+size_t px_path_crossfade_samples(int sampleRate)
+{
+    return static_cast<size_t>(static_cast<double>(sampleRate) * 0.001);
+}
+
+px_direct* px_direct_create(int sampleRate, size_t blockSize)
+{
+    return createDirect(sampleRate, blockSize, true);
+}
+
+px_direct* px_direct_create_unconvolved(int sampleRate, size_t blockSize)
+{
+    return createDirect(sampleRate, blockSize, false);
 }
 
 void px_direct_destroy(px_direct* d)
@@ -78,6 +120,11 @@ void px_direct_destroy(px_direct* d)
 void px_direct_process(px_direct* d, const float* input, float* output, size_t count) noexcept
 {
     convolve(d->convolver, input, output, count);
+    px_direct_shape(d, output, count);
+}
+
+void px_direct_shape(px_direct* d, float* output, size_t count) noexcept
+{
     px_biquad_processor_process(d->shelf, output, count);
 }
 
@@ -104,32 +151,12 @@ float px_direct_shelf_gain(const px_direct* d) noexcept
 
 px_room* px_room_create(int sampleRate, size_t blockSize)
 {
-    auto* r = new (std::nothrow) px_room{};
-    if (r == nullptr)
-        return nullptr;
-    try {
-        r->sampleRate = sampleRate;
-        r->blockSize = blockSize;
-        r->irCapacity = quolt::vellserial::roomIrCapacity(sampleRate);
-        r->convolver = new CrossfadedManager(static_cast<int>(blockSize), static_cast<int>(r->irCapacity),
-                                                 Mode::Automatic, static_cast<int>(crossfadeSamples(sampleRate)));
-        r->delayRamp = px_ramp_generator_create(1, sampleRate, 0.0f);
-        r->delayBuffer = allocateFloats(blockSize);
-        r->delay = px_vardelay_processor_create(kMaxRoomDelaySamples);
-        r->levelRamp = px_ramp_generator_create(200, sampleRate, 1.0f);
-        r->levelBuffer = allocateFloats(blockSize);
-        r->levelTarget = 1.0f;
-        r->shelfGenerator = px_biquad_coefficient_generator_create(kLowShelf, sampleRate, 500.0f, 0.0f, 0.5f);
-        if (!r->convolver || !r->delayRamp || !r->delay || !r->levelRamp || !r->shelfGenerator)
-            throw std::bad_alloc();
-        r->shelf = px_biquad_processor_create(px_biquad_coefficient_generator_generate(r->shelfGenerator));
-        if (!r->shelf)
-            throw std::bad_alloc();
-    } catch (...) {
-        px_room_destroy(r);
-        return nullptr;
-    }
-    return r;
+    return createRoom(sampleRate, blockSize, true);
+}
+
+px_room* px_room_create_unconvolved(int sampleRate, size_t blockSize)
+{
+    return createRoom(sampleRate, blockSize, false);
 }
 
 void px_room_destroy(px_room* r)
@@ -149,9 +176,19 @@ void px_room_destroy(px_room* r)
 
 void px_room_process(px_room* r, float* input, float* output, size_t count) noexcept
 {
+    px_room_delay_input(r, input, count);
+    convolve(r->convolver, input, output, count);
+    px_room_shape(r, output, count);
+}
+
+void px_room_delay_input(px_room* r, float* input, size_t count) noexcept
+{
     px_ramp_generator_process(r->delayRamp, r->delayBuffer, count);
     px_vardelay_processor_process(r->delay, input, r->delayBuffer, count);
-    convolve(r->convolver, input, output, count);
+}
+
+void px_room_shape(px_room* r, float* output, size_t count) noexcept
+{
     px_ramp_generator_process(r->levelRamp, r->levelBuffer, count);
     px_multiply_buffer(output, r->levelBuffer, output, count);
     px_biquad_processor_process(r->shelf, output, count);

@@ -46,7 +46,15 @@ typedef struct px_room {
     float levelTarget;
 } px_room;
 
+// Samples over which a path fades a new IR in (1 ms).
+size_t px_path_crossfade_samples(int sampleRate);
+
 px_direct* px_direct_create(int sampleRate, size_t blockSize);
+// A direct path without its own convolution, for a convolution done elsewhere (a bank's
+// convolution matrix): only px_direct_shape, the ambience and the destructor apply to it.
+px_direct* px_direct_create_unconvolved(int sampleRate, size_t blockSize);
+// What the direct path does after its convolution: the low shelf, in place.
+void px_direct_shape(px_direct* direct, float* output, size_t count) noexcept;
 void px_direct_destroy(px_direct* direct);
 // count must equal the block size; input and output must not overlap.
 void px_direct_process(px_direct* direct, const float* input, float* output, size_t count) noexcept;
@@ -60,6 +68,13 @@ void px_direct_ambience(px_direct* direct, float ambience) noexcept;
 float px_direct_shelf_gain(const px_direct* direct) noexcept;
 
 px_room* px_room_create(int sampleRate, size_t blockSize);
+// A room path without its own convolution (as px_direct_create_unconvolved): only
+// px_room_delay_input, px_room_shape, the delay and ambience setters and the destructor apply.
+px_room* px_room_create_unconvolved(int sampleRate, size_t blockSize);
+// What the room path does before its convolution: the room-part delay, in place.
+void px_room_delay_input(px_room* room, float* input, size_t count) noexcept;
+// What it does after: the ambience level and the low shelf, in place.
+void px_room_shape(px_room* room, float* output, size_t count) noexcept;
 void px_room_destroy(px_room* room);
 // input is delayed in place; count must equal the block size.
 void px_room_process(px_room* room, float* input, float* output, size_t count) noexcept;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -165,6 +166,92 @@ TEST(ChannelBank, SoloAndMuteFadeChannelsInAndOut)
     EXPECT_NEAR(run(80), 2.0f, 1e-4f);
     px_channels_channel_set_solo(bank, 1, false);
     EXPECT_NEAR(run(80), 1.0f, 1e-4f);
+    px_channels_destroy(bank);
+}
+
+std::vector<float> decayingNoise(std::mt19937& rng, std::size_t length, float gain)
+{
+    std::normal_distribution<float> d(0.0f, 1.0f);
+    std::vector<float> v(length);
+    for (std::size_t i = 0; i < length; ++i)
+        v[i] = gain * d(rng) * std::exp(-6.0f * static_cast<float>(i) / static_cast<float>(length));
+    return v;
+}
+
+// The bank convolves its channels' feeds as matrices and shapes the sums once per ear; the
+// same channels rendering on their own paths, summed, give the same output: with an LFE,
+// ITDs, room-part delays, ambience (both shelves and the room level) and a change of IRs (the
+// matrix's tail takes new IRs chunk by chunk, the paths' from a second convolver: the two agree
+// again three tail cycles after the change).
+TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
+{
+    constexpr size_t kChannels = 3;
+    constexpr size_t kLfe = 1;
+    px_channels* bank = px_channels_create_with_lfe(kRate, kBlock, kChannels, kLfe);
+    std::vector<px_base_channel*> alone;
+    for (size_t c = 0; c < kChannels; ++c)
+        alone.push_back(px_base_channel_create(kRate, kBlock, c == kLfe ? 1 : 0));
+    std::mt19937 rng(11);
+    std::vector<std::vector<float>> irs;
+    const auto setIrs = [&] {
+        irs.clear();
+        for (size_t c = 0; c < kChannels; ++c) {
+            for (float gain : {0.3f, 0.3f, 0.05f, 0.05f})
+                irs.push_back(decayingNoise(rng, gain > 0.1f ? 3000 : 17000, gain));
+            const px_ir_pair direct{irs[irs.size() - 4].data(), irs[irs.size() - 3].data()};
+            const px_ir_pair room{irs[irs.size() - 2].data(), irs[irs.size() - 1].data()};
+            px_channels_update_direct_ir(bank, c, direct, 3000);
+            px_channels_update_room_ir(bank, c, room, 17000);
+            px_base_channel_update_direct_ir(alone[c], direct, 3000);
+            px_base_channel_update_room_ir(alone[c], room, 17000);
+        }
+    };
+    setIrs();
+    px_channels_ambience(bank, -40);
+    for (size_t c = 0; c < kChannels; ++c) {
+        px_base_channel_ambience(alone[c], -40);
+        const float itd = 8.0f * static_cast<float>(c) - 6.0f;
+        const float delay = 200.0f + 37.0f * static_cast<float>(c);
+        px_channels_channel_set_itd_in_samples(bank, c, itd);
+        px_base_channel_itd_in_samples(alone[c], itd);
+        px_channels_channel_set_room_part_delay_in_samples(bank, c, delay);
+        px_base_channel_room_part_delay_in_samples(alone[c], delay);
+    }
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<std::vector<float>> in(kChannels, std::vector<float>(kBlock)), copy = in;
+    std::vector<float*> pointers;
+    for (auto& x : in)
+        pointers.push_back(x.data());
+    std::vector<float> l(kBlock), r(kBlock), sl(kBlock), sr(kBlock), el(kBlock), er(kBlock);
+    double peak = 0.0, difference = 0.0;
+    for (int block = 0; block < 400; ++block) {
+        if (block == 200)
+            setIrs();
+        for (size_t c = 0; c < kChannels; ++c)
+            for (auto& v : in[c])
+                v = noise(rng);
+        copy = in;
+        px_channels_process(bank, pointers.data(), {l.data(), r.data()}, kBlock);
+        std::fill(el.begin(), el.end(), 0.0f);
+        std::fill(er.begin(), er.end(), 0.0f);
+        for (size_t c = 0; c < kChannels; ++c) {
+            px_base_channel_process(alone[c], copy[c].data(), {sl.data(), sr.data()}, kBlock);
+            for (size_t i = 0; i < kBlock; ++i) {
+                el[i] += sl[i];
+                er[i] += sr[i];
+            }
+        }
+        if (block >= 200 && block < 200 + 3 * 8 + 2)
+            continue;
+        for (size_t i = 0; i < kBlock; ++i) {
+            peak = std::max({peak, std::fabs(double(el[i])), std::fabs(double(er[i]))});
+            difference = std::max({difference, std::fabs(double(l[i]) - el[i]), std::fabs(double(r[i]) - er[i])});
+        }
+    }
+    EXPECT_GT(peak, 0.1);
+    EXPECT_LT(difference / peak, 1e-5);  // -100 dB
+    for (auto* c : alone)
+        px_base_channel_destroy(c);
     px_channels_destroy(bank);
 }
 

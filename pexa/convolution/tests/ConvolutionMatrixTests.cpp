@@ -165,3 +165,55 @@ TEST(ConvolutionMatrix, ProcessAndIrChangesDoNotAllocate)
 }
 
 } // namespace
+
+// While IRs keep changing, no time-distributed tail can fade as two full convolutions would: its
+// products in flight were made with an earlier IR. Against that ideal (a cross-faded uniform
+// convolution of the whole IR), the matrix, whose tail takes the new IR chunk by chunk, stays as
+// near as separate cross-faded convolutions, whose idle tails carry products of the IR of two
+// changes back. IRs are unrelated noise, or one IR with a tenth of new noise each time (a head
+// turning through a room).
+TEST(ConvolutionMatrix, KeepsAsNearTheIdealFadeAsSeparateConvolutionsWhileIrsKeepChanging)
+{
+    struct Case {
+        int capacity;
+        int blocksBetweenChanges;
+        bool similar;
+    };
+    for (const Case c : {Case{3456, 2, false}, Case{3456, 16, false}, Case{3456, 2, true}, Case{3456, 16, true},
+                         Case{20000, 2, false}, Case{20000, 16, false}, Case{20000, 2, true}, Case{20000, 16, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.capacity << " samples, a change every " << c.blocksBetweenChanges
+                                          << " blocks, " << (c.similar ? "similar" : "unrelated") << " IRs");
+        CrossfadedManager ideal(kBlock, c.capacity, Mode::Uniform, 48);
+        CrossfadedManager separate(kBlock, c.capacity, Mode::Automatic, 48);
+        ConvolutionMatrix matrix(kBlock, c.capacity, Mode::Automatic, 48, 1, 1);
+        const auto common = decayingNoise(static_cast<std::size_t>(c.capacity), 99);
+        std::vector<float> in(kBlock), out(kBlock);
+        std::vector<float> idealOutput, separateOutput, matrixOutput;
+        const float* inputs[] = {in.data()};
+        float* outputs[] = {out.data()};
+        const auto run = [&](auto& convolver, std::vector<float>& y) {
+            convolver.process(Channel(in.data(), kBlock), Channel(out.data(), kBlock));
+            y.insert(y.end(), out.begin(), out.end());
+        };
+        for (int b = 0; b < 1000; ++b) {
+            if (b % c.blocksBetweenChanges == 0 && b < 800) {
+                auto ir = decayingNoise(static_cast<std::size_t>(c.capacity), 5u + static_cast<unsigned>(b));
+                if (c.similar)
+                    for (std::size_t i = 0; i < ir.size(); ++i)
+                        ir[i] = common[i] + 0.1f * ir[i];
+                const Channel samples(ir.data(), ir.size());
+                ideal.setIr(samples);
+                separate.setIr(samples);
+                matrix.setIr(0, 0, samples);
+            }
+            const auto x = noise(kBlock, 1000u + static_cast<unsigned>(b));
+            std::copy(x.begin(), x.end(), in.begin());
+            run(ideal, idealOutput);
+            run(separate, separateOutput);
+            matrix.process(inputs, outputs);
+            matrixOutput.insert(matrixOutput.end(), out.begin(), out.end());
+        }
+        const std::vector<double> reference(idealOutput.begin(), idealOutput.end());
+        EXPECT_LT(relativeError(matrixOutput, reference), 1.2 * relativeError(separateOutput, reference)); // 1.6 dB
+    }
+}
