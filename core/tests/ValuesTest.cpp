@@ -180,6 +180,9 @@ TEST(Values, YprValueListenersComeAndGoWhileAnotherThreadSets)
             value.set(static_cast<float>(i % 360), 0.0f, 0.0f);
         }
     });
+    // Visitors come and go only once the writer runs: on a loaded machine it may start late.
+    while (resident.calls.load() == 0)
+        std::this_thread::yield();
     int lateCalls = 0;
     for (int round = 0; round < 20000; ++round) {
         Guarded visitor;
@@ -191,5 +194,4 @@ TEST(Values, YprValueListenersComeAndGoWhileAnotherThreadSets)
     stop = true;
     writer.join();
     EXPECT_EQ(lateCalls, 0);
-    EXPECT_GT(resident.calls.load(), 0);
 }
