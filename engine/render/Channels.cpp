@@ -10,6 +10,7 @@
 using quolt::pexa::convolution::Channel;
 using quolt::pexa::convolution::ConvolutionMatrix;
 using quolt::pexa::convolution::Mode;
+using quolt::pexa::convolution::modeFromConvolutionMode;
 
 using quolt::mirova::render::allocateFloats;
 using quolt::mirova::render::freeFloats;
@@ -44,9 +45,11 @@ px_channels* createBank(int sampleRate, size_t blockSize, size_t channelCount, b
         const int fade = static_cast<int>(px_path_crossfade_samples(sampleRate));
         const int direct = static_cast<int>(quolt::vellserial::directIrCapacity(sampleRate));
         const int room = static_cast<int>(quolt::vellserial::roomIrCapacity(sampleRate));
-        bank->directLeft = new ConvolutionMatrix(b, direct, Mode::Automatic, fade, n);
-        bank->directRight = new ConvolutionMatrix(b, direct, Mode::Automatic, fade, n);
-        bank->room = new ConvolutionMatrix(b, room, Mode::Automatic, fade, n, 2);
+        const Mode directMode = modeFromConvolutionMode(PX_CHANNELS_DIRECT_CONVOLUTION_MODE);
+        const Mode roomMode = modeFromConvolutionMode(PX_CHANNELS_ROOM_CONVOLUTION_MODE);
+        bank->directLeft = new ConvolutionMatrix(b, direct, directMode, fade, n);
+        bank->directRight = new ConvolutionMatrix(b, direct, directMode, fade, n);
+        bank->room = new ConvolutionMatrix(b, room, roomMode, fade, n, 2);
         for (int ear = 0; ear < 2; ++ear) {
             bank->earDirect[ear] = px_direct_create_unconvolved(sampleRate, blockSize);
             bank->earRoom[ear] = px_room_create_unconvolved(sampleRate, blockSize);

@@ -20,6 +20,16 @@ class ConvolutionMatrix;
 
 extern "C" {
 
+// Convolution modes of the bank's matrices and of the IRs prepared for them
+// (px_convolution modes). The direct matrices convolve uniformly: each direct
+// feed meets one IR, and at the direct capacity a time-distributed tail's
+// transforms cost more than the head partitions they save. The room matrix
+// chooses from the block size.
+enum {
+    PX_CHANNELS_DIRECT_CONVOLUTION_MODE = PX_CONVOLUTION_MODE_UNIFORM,
+    PX_CHANNELS_ROOM_CONVOLUTION_MODE = PX_CONVOLUTION_MODE_AUTOMATIC
+};
+
 typedef struct px_channels {
     int32_t ambience;
     int32_t itdScaleFactor;

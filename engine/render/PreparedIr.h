@@ -10,9 +10,9 @@ extern "C" {
 
 typedef struct px_prepared_ir px_prepared_ir;
 
-// Transforms ir for convolvers of this block size and capacity (automatic
-// mode); samples beyond the capacity are ignored. Null on failure.
-px_prepared_ir* px_prepared_ir_create(int blockSize, int capacity, const float* ir, size_t length);
+// Transforms ir for convolvers of this block size, capacity and mode (a
+// px_convolution mode); samples beyond the capacity are ignored. Null on failure.
+px_prepared_ir* px_prepared_ir_create(int blockSize, int capacity, int mode, const float* ir, size_t length);
 void px_prepared_ir_destroy(px_prepared_ir* ir);
 
 }  // extern "C"
