@@ -15,7 +15,7 @@
 #include "engine/render/SoloMute.h"
 
 namespace quolt::pexa::convolution {
-class ConvolutionMatrix;
+class LeveledMatrix;
 }
 
 extern "C" {
@@ -41,9 +41,9 @@ typedef struct px_channels {
     px_stereo scratch;
     int32_t lfeIndex;
     bool hasLfe;
-    quolt::pexa::convolution::ConvolutionMatrix* directLeft;
-    quolt::pexa::convolution::ConvolutionMatrix* directRight;
-    quolt::pexa::convolution::ConvolutionMatrix* room;
+    quolt::pexa::convolution::LeveledMatrix* directLeft;
+    quolt::pexa::convolution::LeveledMatrix* directRight;
+    quolt::pexa::convolution::LeveledMatrix* room;
     px_direct* earDirect[2];  // shaping only (left, right)
     px_room* earRoom[2];
     float** feeds[3];         // per channel: direct left, direct right, room
