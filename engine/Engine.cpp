@@ -246,7 +246,7 @@ void Engine::prepareIrs()
     const std::size_t directBytes = direct.size() * 2 * preparedBytes(directCapacity);
     if (directBytes <= budget) {
         for (const auto& ir : direct)
-            requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(directCapacity)});
+            requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(directCapacity), PX_CHANNELS_DIRECT_CONVOLUTION_MODE});
         budget -= directBytes;
     }
 
@@ -258,7 +258,7 @@ void Engine::prepareIrs()
             addDistinct(room, px_pbrir_loader_get_room_for_orientation(r_->loader, {s.azimuth, s.elevation}, s.isLfe, key));
     if (room.size() * 2 * preparedBytes(roomCapacity) <= budget)
         for (const auto& ir : room)
-            requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(roomCapacity)});
+            requests.push_back({ir.ir.left, ir.ir.right, ir.length, static_cast<int>(roomCapacity), PX_CHANNELS_ROOM_CONVOLUTION_MODE});
 
     r_->preparer =
         std::make_unique<IrPreparer>(static_cast<int>(blockSize_), requests, px_pbrir_loader_data_id(r_->loader));

@@ -34,11 +34,12 @@ struct SpectraKey {
     std::size_t length;
     int blockSize;
     int capacity;
+    int mode;
 
     bool operator<(const SpectraKey& o) const
     {
-        return std::tie(dataId, left, right, length, blockSize, capacity) <
-               std::tie(o.dataId, o.left, o.right, o.length, o.blockSize, o.capacity);
+        return std::tie(dataId, left, right, length, blockSize, capacity, mode) <
+               std::tie(o.dataId, o.left, o.right, o.length, o.blockSize, o.capacity, o.mode);
     }
 };
 
@@ -124,12 +125,12 @@ void IrPreparer::run() noexcept
         Slot& slot = slots_[index];
         const Request& r = slot.request;
         try {
-            const SpectraKey key{dataId_, r.left, r.right, r.length, blockSize_, r.capacity};
+            const SpectraKey key{dataId_, r.left, r.right, r.length, blockSize_, r.capacity, r.mode};
             std::shared_ptr<const Spectra> spectra = dataId_ != 0 ? sharedSpectra<Spectra>().find(key) : nullptr;
             if (spectra == nullptr) {
                 auto made = std::make_shared<Spectra>();
-                made->left = px_prepared_ir_create(blockSize_, r.capacity, r.left, r.length);
-                made->right = px_prepared_ir_create(blockSize_, r.capacity, r.right, r.length);
+                made->left = px_prepared_ir_create(blockSize_, r.capacity, r.mode, r.left, r.length);
+                made->right = px_prepared_ir_create(blockSize_, r.capacity, r.mode, r.right, r.length);
                 if (made->left == nullptr || made->right == nullptr)
                     continue;  // stays unprepared: rotations hand the samples over
                 spectra = dataId_ != 0 ? sharedSpectra<Spectra>().publish(key, std::move(made)) : std::move(made);

@@ -16,6 +16,7 @@
 // and takes the lock of the shared spectra.
 
 #include "engine/render/PreparedIr.h"
+#include "pexa/convolution/px_convolution.h"
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,7 @@ public:
         const float* right;
         std::size_t length;
         int capacity;        // of the convolvers it is meant for
+        int mode = PX_CONVOLUTION_MODE_AUTOMATIC;  // theirs too (a px_convolution mode)
     };
 
     // Requests are prepared in the given order; duplicates are dropped. The

@@ -1,15 +1,16 @@
 #include "engine/render/Channels.h"
 
 #include "engine/render/PreparedIrImpl.h"
-#include "pexa/convolution/ConvolutionMatrix.h"
+#include "pexa/convolution/LeveledMatrix.h"
 #include "vellserial/DataSetLayout.h"
 
 #include <algorithm>
 #include <new>
 
 using quolt::pexa::convolution::Channel;
-using quolt::pexa::convolution::ConvolutionMatrix;
+using quolt::pexa::convolution::LeveledMatrix;
 using quolt::pexa::convolution::Mode;
+using quolt::pexa::convolution::modeFromConvolutionMode;
 
 using quolt::mirova::render::allocateFloats;
 using quolt::mirova::render::freeFloats;
@@ -44,9 +45,13 @@ px_channels* createBank(int sampleRate, size_t blockSize, size_t channelCount, b
         const int fade = static_cast<int>(px_path_crossfade_samples(sampleRate));
         const int direct = static_cast<int>(quolt::vellserial::directIrCapacity(sampleRate));
         const int room = static_cast<int>(quolt::vellserial::roomIrCapacity(sampleRate));
-        bank->directLeft = new ConvolutionMatrix(b, direct, Mode::Automatic, fade, n);
-        bank->directRight = new ConvolutionMatrix(b, direct, Mode::Automatic, fade, n);
-        bank->room = new ConvolutionMatrix(b, room, Mode::Automatic, fade, n, 2);
+        const Mode directMode = modeFromConvolutionMode(PX_CHANNELS_DIRECT_CONVOLUTION_MODE);
+        const Mode roomMode = modeFromConvolutionMode(PX_CHANNELS_ROOM_CONVOLUTION_MODE);
+        // The second levels take turns over the blocks of a period: the left direct
+        // matrix's steps in blocks 0 and 1, the room's in 1 to 3, the right's in 2 and 3.
+        bank->directLeft = new LeveledMatrix(b, direct, directMode, fade, n, 1, 0);
+        bank->directRight = new LeveledMatrix(b, direct, directMode, fade, n, 1, 2);
+        bank->room = new LeveledMatrix(b, room, roomMode, fade, n, 2, 1);
         for (int ear = 0; ear < 2; ++ear) {
             bank->earDirect[ear] = px_direct_create_unconvolved(sampleRate, blockSize);
             bank->earRoom[ear] = px_room_create_unconvolved(sampleRate, blockSize);
@@ -196,16 +201,16 @@ bool px_channels_update_direct_prepared_ir(px_channels* bank, size_t index, cons
                                            const px_prepared_ir* right) noexcept
 {
     const int i = static_cast<int>(index);
-    return left != nullptr && right != nullptr && bank->directLeft->setIr(i, 0, left->spectra) &&
-           bank->directRight->setIr(i, 0, right->spectra);
+    return left != nullptr && right != nullptr && bank->directLeft->setIr(i, 0, left->spectra, left->rest) &&
+           bank->directRight->setIr(i, 0, right->spectra, right->rest);
 }
 
 bool px_channels_update_room_prepared_ir(px_channels* bank, size_t index, const px_prepared_ir* left,
                                          const px_prepared_ir* right) noexcept
 {
     const int i = static_cast<int>(index);
-    return left != nullptr && right != nullptr && bank->room->setIr(i, 0, left->spectra) &&
-           bank->room->setIr(i, 1, right->spectra);
+    return left != nullptr && right != nullptr && bank->room->setIr(i, 0, left->spectra, left->rest) &&
+           bank->room->setIr(i, 1, right->spectra, right->rest);
 }
 
 void px_channels_lfe_boosted(px_channels* bank, bool boosted) noexcept

@@ -15,10 +15,20 @@
 #include "engine/render/SoloMute.h"
 
 namespace quolt::pexa::convolution {
-class ConvolutionMatrix;
+class LeveledMatrix;
 }
 
 extern "C" {
+
+// Convolution modes of the bank's matrices and of the IRs prepared for them
+// (px_convolution modes). The direct matrices convolve uniformly: each direct
+// feed meets one IR, and at the direct capacity a time-distributed tail's
+// transforms cost more than the head partitions they save. The room matrix
+// chooses from the block size.
+enum {
+    PX_CHANNELS_DIRECT_CONVOLUTION_MODE = PX_CONVOLUTION_MODE_UNIFORM,
+    PX_CHANNELS_ROOM_CONVOLUTION_MODE = PX_CONVOLUTION_MODE_AUTOMATIC
+};
 
 typedef struct px_channels {
     int32_t ambience;
@@ -31,9 +41,9 @@ typedef struct px_channels {
     px_stereo scratch;
     int32_t lfeIndex;
     bool hasLfe;
-    quolt::pexa::convolution::ConvolutionMatrix* directLeft;
-    quolt::pexa::convolution::ConvolutionMatrix* directRight;
-    quolt::pexa::convolution::ConvolutionMatrix* room;
+    quolt::pexa::convolution::LeveledMatrix* directLeft;
+    quolt::pexa::convolution::LeveledMatrix* directRight;
+    quolt::pexa::convolution::LeveledMatrix* room;
     px_direct* earDirect[2];  // shaping only (left, right)
     px_room* earRoom[2];
     float** feeds[3];         // per channel: direct left, direct right, room

@@ -135,7 +135,7 @@ void px_direct_update_ir(px_direct* d, const float* ir, size_t length) noexcept
 
 bool px_direct_update_prepared_ir(px_direct* d, const px_prepared_ir* ir) noexcept
 {
-    return ir != nullptr && d->convolver->setIr(ir->spectra);
+    return ir != nullptr && !ir->rest && d->convolver->setIr(ir->spectra);
 }
 
 void px_direct_ambience(px_direct* d, float ambience) noexcept
@@ -201,7 +201,7 @@ void px_room_update_ir(px_room* r, const float* ir, size_t length) noexcept
 
 bool px_room_update_prepared_ir(px_room* r, const px_prepared_ir* ir) noexcept
 {
-    return ir != nullptr && r->convolver->setIr(ir->spectra);
+    return ir != nullptr && !ir->rest && r->convolver->setIr(ir->spectra);
 }
 
 void px_room_room_part_delay_in_samples(px_room* r, float delaySamples) noexcept

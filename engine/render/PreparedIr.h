@@ -10,9 +10,11 @@ extern "C" {
 
 typedef struct px_prepared_ir px_prepared_ir;
 
-// Transforms ir for convolvers of this block size and capacity (automatic
-// mode); samples beyond the capacity are ignored. Null on failure.
-px_prepared_ir* px_prepared_ir_create(int blockSize, int capacity, const float* ir, size_t length);
+// Transforms ir for the channel bank's convolutions of this block size,
+// capacity and mode (a px_convolution mode), in the levels they split it into;
+// samples beyond the capacity are ignored. A path takes it only when they
+// convolve it in one level with the path's mode. Null on failure.
+px_prepared_ir* px_prepared_ir_create(int blockSize, int capacity, int mode, const float* ir, size_t length);
 void px_prepared_ir_destroy(px_prepared_ir* ir);
 
 }  // extern "C"

@@ -8,5 +8,8 @@
 #include <memory>
 
 struct px_prepared_ir {
+    // One level: spectra alone. Two (the channel bank's LeveledMatrix): spectra for the first
+    // level, rest for the second.
     std::shared_ptr<const quolt::pexa::convolution::PreparedIr> spectra;
+    std::shared_ptr<const quolt::pexa::convolution::PreparedIr> rest;
 };

@@ -181,8 +181,9 @@ std::vector<float> decayingNoise(std::mt19937& rng, std::size_t length, float ga
 // The bank convolves its channels' feeds as matrices and shapes the sums once per ear; the
 // same channels rendering on their own paths, summed, give the same output: with an LFE,
 // ITDs, room-part delays, ambience (both shelves and the room level) and a change of IRs (the
-// matrix's tail takes new IRs chunk by chunk, the paths' from a second convolver: the two agree
-// again three tail cycles after the change).
+// matrices' tails take new IRs chunk by chunk, the paths' from a second convolver, and their
+// second levels a period later: the two agree again three tail cycles of the second level, of
+// eight periods of four blocks, after the change).
 TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
 {
     constexpr size_t kChannels = 3;
@@ -224,7 +225,7 @@ TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
         pointers.push_back(x.data());
     std::vector<float> l(kBlock), r(kBlock), sl(kBlock), sr(kBlock), el(kBlock), er(kBlock);
     double peak = 0.0, difference = 0.0;
-    for (int block = 0; block < 400; ++block) {
+    for (int block = 0; block < 420; ++block) {
         if (block == 200)
             setIrs();
         for (size_t c = 0; c < kChannels; ++c)
@@ -241,7 +242,7 @@ TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
                 er[i] += sr[i];
             }
         }
-        if (block >= 200 && block < 200 + 3 * 8 + 2)
+        if (block >= 200 && block < 200 + 3 * 8 * 4 + 8)
             continue;
         for (size_t i = 0; i < kBlock; ++i) {
             peak = std::max({peak, std::fabs(double(el[i])), std::fabs(double(er[i]))});

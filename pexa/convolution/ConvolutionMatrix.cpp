@@ -63,6 +63,13 @@ bool ConvolutionMatrix::setIr(int input, int output, std::shared_ptr<const Prepa
 
 void ConvolutionMatrix::process(const float* const* inputs, float* const* outputs)
 {
+    advance(inputs);
+    for (int m = 0; m < getOutputCount(); ++m)
+        sumOutput(m, outputs[m]);
+}
+
+void ConvolutionMatrix::advance(const float* const* inputs)
+{
     const std::size_t b = static_cast<std::size_t>(blockSize_);
     bool midFade = false;
     for (const auto& c : cells_)
@@ -74,26 +81,30 @@ void ConvolutionMatrix::process(const float* const* inputs, float* const* output
     for (std::size_t i = 0; i < cells_.size(); ++i)
         if (cells_[i]->beginBlock(!midFade))
             sums_[i % sums_.size()].fader = cells_[i].get();
-    int phase = 0;
     for (int k = 0; k < inputCount_; ++k) {
         const std::size_t at = static_cast<std::size_t>(k);
         for (std::size_t m = 0; m < sums_.size(); ++m) {
             CrossfadedManager& c = cell(k, static_cast<int>(m));
             Sum& sum = sums_[m];
             const bool fading = c.isFading();
-            phase = c.advanceInputs(Channel(const_cast<float*>(inputs[k]), b));
+            phase_ = c.advanceInputs(Channel(const_cast<float*>(inputs[k]), b));
             sum.heads[at] = c.current().head();
             sum.outgoingHeads[at] = fading ? c.previous().head() : sum.heads[at];
             sum.tails[at] = c.current().tail();
         }
     }
-    for (std::size_t m = 0; m < sums_.size(); ++m)
-        sumOutput(sums_[m], phase, outputs[m]);
-    for (auto& c : cells_)
-        c->endBlock();
+    sumsToMake_ = getOutputCount();
 }
 
-void ConvolutionMatrix::sumOutput(Sum& sum, int phase, float* output)
+void ConvolutionMatrix::sumOutput(int output, float* y)
+{
+    makeSum(sums_[static_cast<std::size_t>(output)], phase_, y);
+    if (--sumsToMake_ == 0)
+        for (auto& c : cells_)
+            c->endBlock();
+}
+
+void ConvolutionMatrix::makeSum(Sum& sum, int phase, float* output)
 {
     const std::size_t b = static_cast<std::size_t>(blockSize_);
     const std::size_t n = sum.heads.size();

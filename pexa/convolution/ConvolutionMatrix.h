@@ -40,6 +40,12 @@ public:
     // Audio thread. inputs: inputCount pointers to B samples each; outputs: outputCount pointers
     // to B samples each, overwritten with the sums. Inputs and outputs must not overlap.
     void process(const float* const* inputs, float* const* outputs);
+    // The steps of process(), for a caller that spreads one block's work over several calls:
+    // advance() takes the inputs (IRs set before it apply to this block), then sumOutput() makes
+    // each output once, in any order; the block ends with its last output. IRs set between the
+    // steps wait for the next block.
+    void advance(const float* const* inputs);
+    void sumOutput(int output, float* y);
     // As CrossfadedManager::setIr for the IR from input to output.
     void setIr(int input, int output, Channel ir);
     bool setIr(int input, int output, std::shared_ptr<const PreparedIr> ir);
@@ -62,7 +68,7 @@ private:
     };
 
     CrossfadedManager& cell(int input, int output) { return *cells_[static_cast<std::size_t>(input * getOutputCount() + output)]; }
-    void sumOutput(Sum& sum, int phase, float* output);
+    void makeSum(Sum& sum, int phase, float* output);
 
     int blockSize_;
     int inputCount_;
@@ -70,6 +76,8 @@ private:
     std::vector<Sum> sums_;
     std::vector<float> incoming_;
     std::vector<float> outgoing_;
+    int phase_ = 0;        // of the tails, this block
+    int sumsToMake_ = 0;   // outputs of this block not made yet
 };
 
 } // namespace quolt::pexa::convolution
