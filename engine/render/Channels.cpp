@@ -17,6 +17,29 @@ using quolt::mirova::render::freeFloats;
 
 namespace {
 
+// The channels apply percent unless the shared direct matrix is heard, which
+// needs 100 %.
+void applyItdScale(px_channels* bank, int percent) noexcept
+{
+    const int applied = bank->directSharedHeard ? 100 : percent;
+    if (applied == bank->itdScaleApplied)
+        return;
+    bank->itdScaleApplied = applied;
+    for (size_t c = 0; c < bank->channelCount; ++c)
+        px_base_channel_itd_scale_factor(bank->channels[c], static_cast<float>(applied));
+}
+
+// Direct convolutions of one configuration into ears (overwritten).
+void processDirect(px_channels* bank, bool shared, float* const* ears) noexcept
+{
+    if (shared) {
+        bank->directShared->process(bank->feeds[0], ears);
+    } else {
+        bank->directLeft->process(bank->feeds[0], &ears[0]);
+        bank->directRight->process(bank->feeds[1], &ears[1]);
+    }
+}
+
 px_channels* createBank(int sampleRate, size_t blockSize, size_t channelCount, bool hasLfe, int lfeIndex)
 {
     auto* bank = new (std::nothrow) px_channels{};
@@ -47,11 +70,20 @@ px_channels* createBank(int sampleRate, size_t blockSize, size_t channelCount, b
         const int room = static_cast<int>(quolt::vellserial::roomIrCapacity(sampleRate));
         const Mode directMode = modeFromConvolutionMode(PX_CHANNELS_DIRECT_CONVOLUTION_MODE);
         const Mode roomMode = modeFromConvolutionMode(PX_CHANNELS_ROOM_CONVOLUTION_MODE);
-        // The second levels take turns over the blocks of a period: the left direct
-        // matrix's steps in blocks 0 and 1, the room's in 1 to 3, the right's in 2 and 3.
+        // The second levels take turns over the blocks of a period: the shared direct
+        // matrix's steps in blocks 0 to 2 (the left one's in 0 and 1, the right one's in 2
+        // and 3), the room's in 1 to 3.
+        bank->directShared = new LeveledMatrix(b, direct, directMode, fade, n, 2, 0);
         bank->directLeft = new LeveledMatrix(b, direct, directMode, fade, n, 1, 0);
         bank->directRight = new LeveledMatrix(b, direct, directMode, fade, n, 1, 2);
         bank->room = new LeveledMatrix(b, room, roomMode, fade, n, 2, 1);
+        bank->itdScaleFactor = 100;
+        bank->itdScaleApplied = 100;
+        bank->directSharedHeard = true;
+        // The history a direct configuration reads: its capacity, the second level's
+        // two periods of pipeline and one more, and the ITD glide.
+        const int q = LeveledMatrix::kRatio * b;
+        bank->warmUpBlocks = (direct + 3 * q + b - 1) / b + 2;
         for (int ear = 0; ear < 2; ++ear) {
             bank->earDirect[ear] = px_direct_create_unconvolved(sampleRate, blockSize);
             bank->earRoom[ear] = px_room_create_unconvolved(sampleRate, blockSize);
@@ -97,6 +129,7 @@ void px_channels_destroy(px_channels* bank)
     px_solo_mute_manager_destroy(bank->soloMute);
     freeFloats(bank->scratch.left);
     freeFloats(bank->scratch.right);
+    delete bank->directShared;
     delete bank->directLeft;
     delete bank->directRight;
     delete bank->room;
@@ -124,9 +157,19 @@ void px_channels_process(px_channels* bank, float* const* inputs, px_stereo outp
     for (size_t c = 0; c < bank->channelCount; ++c)
         px_base_channel_feeds(bank->channels[c], inputs[c], {directLeft[c], directRight[c], room[c]}, count);
     if (count == bank->blockSize && bank->channelCount > 0) {
-        bank->directLeft->process(directLeft, &output.left);
-        bank->directRight->process(directRight, &output.right);
+        float* ears[2] = {output.left, output.right};
+        processDirect(bank, bank->directSharedHeard, ears);
+        if (bank->warmingBlocks > 0) {
+            // The configuration to come runs on the same feeds, unheard.
+            float* unheard[2] = {bank->scratch.left, bank->scratch.right};
+            processDirect(bank, !bank->directSharedHeard, unheard);
+            if (--bank->warmingBlocks == 0) {
+                bank->directSharedHeard = !bank->directSharedHeard;
+                applyItdScale(bank, bank->itdScaleFactor);
+            }
+        }
         bank->room->process(room, bank->roomOutputs);
+        bank->started = true;
     } else {
         // As a path does with a partial block: its convolution gives silence.
         for (float* y : {output.left, output.right, bank->roomOutputs[0], bank->roomOutputs[1]})
@@ -155,8 +198,24 @@ void px_channels_ambience(px_channels* bank, int ambience) noexcept
 void px_channels_itd_scale_factor(px_channels* bank, int percent) noexcept
 {
     bank->itdScaleFactor = percent;
-    for (size_t c = 0; c < bank->channelCount; ++c)
-        px_base_channel_itd_scale_factor(bank->channels[c], static_cast<float>(percent));
+    const bool shareable = percent == 100;
+    if (!bank->started) {
+        // Nothing heard yet: every configuration's history is silence.
+        bank->directSharedHeard = shareable;
+        bank->warmingBlocks = 0;
+        applyItdScale(bank, percent);
+    } else if (bank->directSharedHeard) {
+        // Scales other than 100 % wait until the single-ear matrices are warm.
+        bank->warmingBlocks = shareable ? 0 : (bank->warmingBlocks > 0 ? bank->warmingBlocks : bank->warmUpBlocks);
+    } else {
+        applyItdScale(bank, percent);
+        bank->warmingBlocks = shareable ? bank->warmUpBlocks : 0;
+    }
+}
+
+int px_channels_applied_itd_scale_factor(const px_channels* bank) noexcept
+{
+    return bank->itdScaleApplied;
 }
 
 void px_channels_channel_set_solo(px_channels* bank, size_t index, bool solo) noexcept
@@ -186,6 +245,8 @@ void px_channels_channel_set_room_part_delay_in_samples(px_channels* bank, size_
 void px_channels_update_direct_ir(px_channels* bank, size_t index, px_ir_pair ir, size_t length) noexcept
 {
     const int i = static_cast<int>(index);
+    bank->directShared->setIr(i, 0, Channel(const_cast<float*>(ir.left), length));
+    bank->directShared->setIr(i, 1, Channel(const_cast<float*>(ir.right), length));
     bank->directLeft->setIr(i, 0, Channel(const_cast<float*>(ir.left), length));
     bank->directRight->setIr(i, 0, Channel(const_cast<float*>(ir.right), length));
 }
@@ -201,7 +262,9 @@ bool px_channels_update_direct_prepared_ir(px_channels* bank, size_t index, cons
                                            const px_prepared_ir* right) noexcept
 {
     const int i = static_cast<int>(index);
-    return left != nullptr && right != nullptr && bank->directLeft->setIr(i, 0, left->spectra, left->rest) &&
+    return left != nullptr && right != nullptr && bank->directShared->setIr(i, 0, left->spectra, left->rest) &&
+           bank->directShared->setIr(i, 1, right->spectra, right->rest) &&
+           bank->directLeft->setIr(i, 0, left->spectra, left->rest) &&
            bank->directRight->setIr(i, 0, right->spectra, right->rest);
 }
 

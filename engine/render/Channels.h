@@ -8,6 +8,13 @@
 // direct-right feeds into the right ear, the room feeds into both. The paths'
 // shaping after the convolutions (shelves, ambience level) is linear and alike
 // for every channel, so it runs once per ear on the sums.
+// At an ITD scale of 100 % the direct-left and direct-right feeds of a channel
+// are the same signal, and one matrix convolves them into both ears (one
+// transform per feed instead of two). Any other scale needs them apart: the
+// bank warms the two single-ear matrices up on the still equal feeds and
+// applies the new scale once they are heard (a fraction of a second later);
+// back at 100 % it applies the scale at once and warms the shared matrix up
+// once the feeds have met again. The output is the same either way.
 // Per-channel calls expect index < channelCount (the engine guarantees it).
 // See RenderTypes.h for ownership and threading.
 
@@ -41,9 +48,15 @@ typedef struct px_channels {
     px_stereo scratch;
     int32_t lfeIndex;
     bool hasLfe;
+    quolt::pexa::convolution::LeveledMatrix* directShared;  // both ears from the direct-left feeds
     quolt::pexa::convolution::LeveledMatrix* directLeft;
     quolt::pexa::convolution::LeveledMatrix* directRight;
     quolt::pexa::convolution::LeveledMatrix* room;
+    int32_t itdScaleApplied;    // the channels' ITD scale (percent)
+    bool directSharedHeard;    // directShared is heard, else directLeft and directRight
+    bool started;               // a full block has been processed
+    int32_t warmingBlocks;      // until the other direct configuration is heard (0: none warms)
+    int32_t warmUpBlocks;       // full blocks that make a configuration's history current
     px_direct* earDirect[2];  // shaping only (left, right)
     px_room* earRoom[2];
     float** feeds[3];         // per channel: direct left, direct right, room
@@ -58,6 +71,8 @@ void px_channels_destroy(px_channels* bank);
 void px_channels_process(px_channels* bank, float* const* inputs, px_stereo output, size_t count) noexcept;
 void px_channels_ambience(px_channels* bank, int ambience) noexcept;
 void px_channels_itd_scale_factor(px_channels* bank, int percent) noexcept;
+// The ITD scale the channels apply now (percent; see above).
+int px_channels_applied_itd_scale_factor(const px_channels* bank) noexcept;
 void px_channels_channel_set_solo(px_channels* bank, size_t index, bool solo) noexcept;
 void px_channels_channel_set_mute(px_channels* bank, size_t index, bool mute) noexcept;
 void px_channels_channel_set_itd_in_samples(px_channels* bank, size_t index, float itdSamples) noexcept;

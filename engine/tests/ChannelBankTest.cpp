@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -249,6 +252,80 @@ TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
             difference = std::max({difference, std::fabs(double(l[i]) - el[i]), std::fabs(double(r[i]) - er[i])});
         }
     }
+    EXPECT_GT(peak, 0.1);
+    EXPECT_LT(difference / peak, 1e-5);  // -100 dB
+    for (auto* c : alone)
+        px_base_channel_destroy(c);
+    px_channels_destroy(bank);
+}
+
+}  // namespace
+
+namespace {
+
+// ITD scales away from 100 % need the direct feeds of each ear apart; the bank applies them
+// once the single-ear matrices are warm and goes back to one shared matrix at 100 %. Its output
+// equals that of the channels on their own paths given the scale the bank applies, block by
+// block, throughout: requests that wait, one withdrawn before it was applied, and going back.
+TEST(ChannelBank, ItdScaleChangesKeepTheOutputOfChannelsOnTheirOwnPaths)
+{
+    constexpr size_t kChannels = 2;
+    px_channels* bank = px_channels_create_without_lfe(kRate, kBlock, kChannels);
+    std::vector<px_base_channel*> alone;
+    for (size_t c = 0; c < kChannels; ++c)
+        alone.push_back(px_base_channel_create(kRate, kBlock, 0));
+    std::mt19937 rng(5);
+    std::vector<std::vector<float>> irs;
+    for (size_t c = 0; c < kChannels; ++c) {
+        for (float gain : {0.3f, 0.3f, 0.05f, 0.05f})
+            irs.push_back(decayingNoise(rng, gain > 0.1f ? 3000 : 6000, gain));
+        const px_ir_pair direct{irs[irs.size() - 4].data(), irs[irs.size() - 3].data()};
+        const px_ir_pair room{irs[irs.size() - 2].data(), irs[irs.size() - 1].data()};
+        px_channels_update_direct_ir(bank, c, direct, 3000);
+        px_channels_update_room_ir(bank, c, room, 6000);
+        px_base_channel_update_direct_ir(alone[c], direct, 3000);
+        px_base_channel_update_room_ir(alone[c], room, 6000);
+        const float itd = c == 0 ? 12.0f : -9.0f;
+        px_channels_channel_set_itd_in_samples(bank, c, itd);
+        px_base_channel_itd_in_samples(alone[c], itd);
+    }
+    const std::map<int, int> requests{{20, 150}, {120, 100}, {200, 70}, {205, 100}, {260, 130}, {262, 80}};
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<std::vector<float>> in(kChannels, std::vector<float>(kBlock)), copy = in;
+    std::vector<float*> pointers;
+    for (auto& x : in)
+        pointers.push_back(x.data());
+    std::vector<float> l(kBlock), r(kBlock), sl(kBlock), sr(kBlock), el(kBlock), er(kBlock);
+    std::set<int> applied;
+    double peak = 0.0, difference = 0.0;
+    for (int block = 0; block < 420; ++block) {
+        if (const auto request = requests.find(block); request != requests.end())
+            px_channels_itd_scale_factor(bank, request->second);
+        const int scale = px_channels_applied_itd_scale_factor(bank);
+        applied.insert(scale);
+        for (auto* c : alone)
+            px_base_channel_itd_scale_factor(c, static_cast<float>(scale));
+        for (size_t c = 0; c < kChannels; ++c)
+            for (auto& v : in[c])
+                v = noise(rng);
+        copy = in;
+        px_channels_process(bank, pointers.data(), {l.data(), r.data()}, kBlock);
+        std::fill(el.begin(), el.end(), 0.0f);
+        std::fill(er.begin(), er.end(), 0.0f);
+        for (size_t c = 0; c < kChannels; ++c) {
+            px_base_channel_process(alone[c], copy[c].data(), {sl.data(), sr.data()}, kBlock);
+            for (size_t i = 0; i < kBlock; ++i) {
+                el[i] += sl[i];
+                er[i] += sr[i];
+            }
+        }
+        for (size_t i = 0; i < kBlock; ++i) {
+            peak = std::max({peak, std::fabs(double(el[i])), std::fabs(double(er[i]))});
+            difference = std::max({difference, std::fabs(double(l[i]) - el[i]), std::fabs(double(r[i]) - er[i])});
+        }
+    }
+    EXPECT_EQ(applied, (std::set<int>{100, 150, 80}));  // 70 and 130 were withdrawn in time
+    EXPECT_EQ(px_channels_applied_itd_scale_factor(bank), 80);
     EXPECT_GT(peak, 0.1);
     EXPECT_LT(difference / peak, 1e-5);  // -100 dB
     for (auto* c : alone)
