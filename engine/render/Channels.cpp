@@ -80,10 +80,10 @@ px_channels* createBank(int sampleRate, size_t blockSize, size_t channelCount, b
         bank->itdScaleFactor = 100;
         bank->itdScaleApplied = 100;
         bank->directSharedHeard = true;
-        // The history a direct configuration reads: its capacity, the second level's
-        // two periods of pipeline and one more, and the ITD glide.
-        const int q = LeveledMatrix::kRatio * b;
-        bank->warmUpBlocks = (direct + 3 * q + b - 1) / b + 2;
+        // The history a direct configuration reads: its capacity, a second level's two
+        // periods of pipeline and one more, and the ITD glide.
+        const int pipeline = bank->directShared->getSplit() > 0 ? 3 * LeveledMatrix::kRatio * b : 0;
+        bank->warmUpBlocks = (direct + pipeline + b - 1) / b + 2;
         for (int ear = 0; ear < 2; ++ear) {
             bank->earDirect[ear] = px_direct_create_unconvolved(sampleRate, blockSize);
             bank->earRoom[ear] = px_room_create_unconvolved(sampleRate, blockSize);

@@ -181,6 +181,86 @@ std::vector<float> decayingNoise(std::mt19937& rng, std::size_t length, float ga
     return v;
 }
 
+// A bank beside the same channels rendering on their own paths, fed the same noise; it
+// records the largest difference of their outputs and the peak of the paths'.
+struct BankBesidePaths {
+    size_t channels;
+    px_channels* bank;
+    std::vector<px_base_channel*> alone;
+    std::mt19937 rng{11};
+    std::vector<std::vector<float>> irs;
+    std::vector<std::vector<float>> in, copy;
+    std::vector<float*> pointers;
+    std::vector<float> l = std::vector<float>(kBlock), r = l, sl = l, sr = l, el = l, er = l;
+    double peak = 0.0, difference = 0.0;
+
+    BankBesidePaths(size_t channelCount, int lfe)
+        : channels(channelCount),
+          bank(lfe >= 0 ? px_channels_create_with_lfe(kRate, kBlock, channelCount, lfe)
+                        : px_channels_create_without_lfe(kRate, kBlock, channelCount)),
+          in(channelCount, std::vector<float>(kBlock)), copy(in)
+    {
+        for (size_t c = 0; c < channels; ++c)
+            alone.push_back(px_base_channel_create(kRate, kBlock, static_cast<int>(c) == lfe ? 1 : 0));
+        for (auto& x : in)
+            pointers.push_back(x.data());
+    }
+    ~BankBesidePaths()
+    {
+        for (auto* c : alone)
+            px_base_channel_destroy(c);
+        px_channels_destroy(bank);
+    }
+
+    // New decaying-noise IRs for every channel, to both.
+    void setIrs(size_t directLength, size_t roomLength)
+    {
+        irs.clear();
+        for (size_t c = 0; c < channels; ++c) {
+            for (float gain : {0.3f, 0.3f, 0.05f, 0.05f})
+                irs.push_back(decayingNoise(rng, gain > 0.1f ? directLength : roomLength, gain));
+            const px_ir_pair direct{irs[irs.size() - 4].data(), irs[irs.size() - 3].data()};
+            const px_ir_pair room{irs[irs.size() - 2].data(), irs[irs.size() - 1].data()};
+            px_channels_update_direct_ir(bank, c, direct, directLength);
+            px_channels_update_room_ir(bank, c, room, roomLength);
+            px_base_channel_update_direct_ir(alone[c], direct, directLength);
+            px_base_channel_update_room_ir(alone[c], room, roomLength);
+        }
+    }
+
+    void setItd(size_t c, float itd)
+    {
+        px_channels_channel_set_itd_in_samples(bank, c, itd);
+        px_base_channel_itd_in_samples(alone[c], itd);
+    }
+
+    // One block; compared unless told otherwise.
+    void block(bool compared = true)
+    {
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        for (auto& x : in)
+            for (auto& v : x)
+                v = noise(rng);
+        copy = in;
+        px_channels_process(bank, pointers.data(), {l.data(), r.data()}, kBlock);
+        std::fill(el.begin(), el.end(), 0.0f);
+        std::fill(er.begin(), er.end(), 0.0f);
+        for (size_t c = 0; c < channels; ++c) {
+            px_base_channel_process(alone[c], copy[c].data(), {sl.data(), sr.data()}, kBlock);
+            for (size_t i = 0; i < kBlock; ++i) {
+                el[i] += sl[i];
+                er[i] += sr[i];
+            }
+        }
+        if (!compared)
+            return;
+        for (size_t i = 0; i < kBlock; ++i) {
+            peak = std::max({peak, std::fabs(double(el[i])), std::fabs(double(er[i]))});
+            difference = std::max({difference, std::fabs(double(l[i]) - el[i]), std::fabs(double(r[i]) - er[i])});
+        }
+    }
+};
+
 // The bank convolves its channels' feeds as matrices and shapes the sums once per ear; the
 // same channels rendering on their own paths, summed, give the same output: with an LFE,
 // ITDs, room-part delays, ambience (both shelves and the room level) and a change of IRs (the
@@ -189,79 +269,24 @@ std::vector<float> decayingNoise(std::mt19937& rng, std::size_t length, float ga
 // eight periods of four blocks, after the change).
 TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
 {
-    constexpr size_t kChannels = 3;
-    constexpr size_t kLfe = 1;
-    px_channels* bank = px_channels_create_with_lfe(kRate, kBlock, kChannels, kLfe);
-    std::vector<px_base_channel*> alone;
-    for (size_t c = 0; c < kChannels; ++c)
-        alone.push_back(px_base_channel_create(kRate, kBlock, c == kLfe ? 1 : 0));
-    std::mt19937 rng(11);
-    std::vector<std::vector<float>> irs;
-    const auto setIrs = [&] {
-        irs.clear();
-        for (size_t c = 0; c < kChannels; ++c) {
-            for (float gain : {0.3f, 0.3f, 0.05f, 0.05f})
-                irs.push_back(decayingNoise(rng, gain > 0.1f ? 3000 : 17000, gain));
-            const px_ir_pair direct{irs[irs.size() - 4].data(), irs[irs.size() - 3].data()};
-            const px_ir_pair room{irs[irs.size() - 2].data(), irs[irs.size() - 1].data()};
-            px_channels_update_direct_ir(bank, c, direct, 3000);
-            px_channels_update_room_ir(bank, c, room, 17000);
-            px_base_channel_update_direct_ir(alone[c], direct, 3000);
-            px_base_channel_update_room_ir(alone[c], room, 17000);
-        }
-    };
-    setIrs();
-    px_channels_ambience(bank, -40);
-    for (size_t c = 0; c < kChannels; ++c) {
-        px_base_channel_ambience(alone[c], -40);
-        const float itd = 8.0f * static_cast<float>(c) - 6.0f;
+    BankBesidePaths rig(3, 1);
+    rig.setIrs(3000, 17000);
+    px_channels_ambience(rig.bank, -40);
+    for (size_t c = 0; c < rig.channels; ++c) {
+        px_base_channel_ambience(rig.alone[c], -40);
+        rig.setItd(c, 8.0f * static_cast<float>(c) - 6.0f);
         const float delay = 200.0f + 37.0f * static_cast<float>(c);
-        px_channels_channel_set_itd_in_samples(bank, c, itd);
-        px_base_channel_itd_in_samples(alone[c], itd);
-        px_channels_channel_set_room_part_delay_in_samples(bank, c, delay);
-        px_base_channel_room_part_delay_in_samples(alone[c], delay);
+        px_channels_channel_set_room_part_delay_in_samples(rig.bank, c, delay);
+        px_base_channel_room_part_delay_in_samples(rig.alone[c], delay);
     }
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<std::vector<float>> in(kChannels, std::vector<float>(kBlock)), copy = in;
-    std::vector<float*> pointers;
-    for (auto& x : in)
-        pointers.push_back(x.data());
-    std::vector<float> l(kBlock), r(kBlock), sl(kBlock), sr(kBlock), el(kBlock), er(kBlock);
-    double peak = 0.0, difference = 0.0;
     for (int block = 0; block < 420; ++block) {
         if (block == 200)
-            setIrs();
-        for (size_t c = 0; c < kChannels; ++c)
-            for (auto& v : in[c])
-                v = noise(rng);
-        copy = in;
-        px_channels_process(bank, pointers.data(), {l.data(), r.data()}, kBlock);
-        std::fill(el.begin(), el.end(), 0.0f);
-        std::fill(er.begin(), er.end(), 0.0f);
-        for (size_t c = 0; c < kChannels; ++c) {
-            px_base_channel_process(alone[c], copy[c].data(), {sl.data(), sr.data()}, kBlock);
-            for (size_t i = 0; i < kBlock; ++i) {
-                el[i] += sl[i];
-                er[i] += sr[i];
-            }
-        }
-        if (block >= 200 && block < 200 + 3 * 8 * 4 + 8)
-            continue;
-        for (size_t i = 0; i < kBlock; ++i) {
-            peak = std::max({peak, std::fabs(double(el[i])), std::fabs(double(er[i]))});
-            difference = std::max({difference, std::fabs(double(l[i]) - el[i]), std::fabs(double(r[i]) - er[i])});
-        }
+            rig.setIrs(3000, 17000);
+        rig.block(block < 200 || block >= 200 + 3 * 8 * 4 + 8);
     }
-    EXPECT_GT(peak, 0.1);
-    EXPECT_LT(difference / peak, 1e-5);  // -100 dB
-    for (auto* c : alone)
-        px_base_channel_destroy(c);
-    px_channels_destroy(bank);
+    EXPECT_GT(rig.peak, 0.1);
+    EXPECT_LT(rig.difference / rig.peak, 1e-5);  // -100 dB
 }
-
-}  // namespace
-
-namespace {
 
 // ITD scales away from 100 % need the direct feeds of each ear apart; the bank applies them
 // once the single-ear matrices are warm and goes back to one shared matrix at 100 %. Its output
@@ -269,68 +294,25 @@ namespace {
 // block, throughout: requests that wait, one withdrawn before it was applied, and going back.
 TEST(ChannelBank, ItdScaleChangesKeepTheOutputOfChannelsOnTheirOwnPaths)
 {
-    constexpr size_t kChannels = 2;
-    px_channels* bank = px_channels_create_without_lfe(kRate, kBlock, kChannels);
-    std::vector<px_base_channel*> alone;
-    for (size_t c = 0; c < kChannels; ++c)
-        alone.push_back(px_base_channel_create(kRate, kBlock, 0));
-    std::mt19937 rng(5);
-    std::vector<std::vector<float>> irs;
-    for (size_t c = 0; c < kChannels; ++c) {
-        for (float gain : {0.3f, 0.3f, 0.05f, 0.05f})
-            irs.push_back(decayingNoise(rng, gain > 0.1f ? 3000 : 6000, gain));
-        const px_ir_pair direct{irs[irs.size() - 4].data(), irs[irs.size() - 3].data()};
-        const px_ir_pair room{irs[irs.size() - 2].data(), irs[irs.size() - 1].data()};
-        px_channels_update_direct_ir(bank, c, direct, 3000);
-        px_channels_update_room_ir(bank, c, room, 6000);
-        px_base_channel_update_direct_ir(alone[c], direct, 3000);
-        px_base_channel_update_room_ir(alone[c], room, 6000);
-        const float itd = c == 0 ? 12.0f : -9.0f;
-        px_channels_channel_set_itd_in_samples(bank, c, itd);
-        px_base_channel_itd_in_samples(alone[c], itd);
-    }
+    BankBesidePaths rig(2, -1);
+    rig.setIrs(3000, 6000);
+    rig.setItd(0, 12.0f);
+    rig.setItd(1, -9.0f);
     const std::map<int, int> requests{{20, 150}, {120, 100}, {200, 70}, {205, 100}, {260, 130}, {262, 80}};
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<std::vector<float>> in(kChannels, std::vector<float>(kBlock)), copy = in;
-    std::vector<float*> pointers;
-    for (auto& x : in)
-        pointers.push_back(x.data());
-    std::vector<float> l(kBlock), r(kBlock), sl(kBlock), sr(kBlock), el(kBlock), er(kBlock);
     std::set<int> applied;
-    double peak = 0.0, difference = 0.0;
     for (int block = 0; block < 420; ++block) {
         if (const auto request = requests.find(block); request != requests.end())
-            px_channels_itd_scale_factor(bank, request->second);
-        const int scale = px_channels_applied_itd_scale_factor(bank);
+            px_channels_itd_scale_factor(rig.bank, request->second);
+        const int scale = px_channels_applied_itd_scale_factor(rig.bank);
         applied.insert(scale);
-        for (auto* c : alone)
+        for (auto* c : rig.alone)
             px_base_channel_itd_scale_factor(c, static_cast<float>(scale));
-        for (size_t c = 0; c < kChannels; ++c)
-            for (auto& v : in[c])
-                v = noise(rng);
-        copy = in;
-        px_channels_process(bank, pointers.data(), {l.data(), r.data()}, kBlock);
-        std::fill(el.begin(), el.end(), 0.0f);
-        std::fill(er.begin(), er.end(), 0.0f);
-        for (size_t c = 0; c < kChannels; ++c) {
-            px_base_channel_process(alone[c], copy[c].data(), {sl.data(), sr.data()}, kBlock);
-            for (size_t i = 0; i < kBlock; ++i) {
-                el[i] += sl[i];
-                er[i] += sr[i];
-            }
-        }
-        for (size_t i = 0; i < kBlock; ++i) {
-            peak = std::max({peak, std::fabs(double(el[i])), std::fabs(double(er[i]))});
-            difference = std::max({difference, std::fabs(double(l[i]) - el[i]), std::fabs(double(r[i]) - er[i])});
-        }
+        rig.block();
     }
     EXPECT_EQ(applied, (std::set<int>{100, 150, 80}));  // 70 and 130 were withdrawn in time
-    EXPECT_EQ(px_channels_applied_itd_scale_factor(bank), 80);
-    EXPECT_GT(peak, 0.1);
-    EXPECT_LT(difference / peak, 1e-5);  // -100 dB
-    for (auto* c : alone)
-        px_base_channel_destroy(c);
-    px_channels_destroy(bank);
+    EXPECT_EQ(px_channels_applied_itd_scale_factor(rig.bank), 80);
+    EXPECT_GT(rig.peak, 0.1);
+    EXPECT_LT(rig.difference / rig.peak, 1e-5);  // -100 dB
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,8 @@ TEST_F(RenderCommandTest, OutputEqualsTheEngineDrivenBlockByBlock)
                                         "--hpc-ls", "2", "--yaw", "40", "--float", "--tail", "0.05"});
 
     auto engine = engine::createEngine(levels::rate, 480, data.path(), setupSpeakers("5_1"), "Veltran Test B");
+    // As the renderer does: a rotation takes effect at its block, not once its IRs are prepared.
+    engine->waitForPreparedIrs(std::chrono::hours(1));
     engine->setAmbience(40);
     engine->setMasterGain(-3.0f);
     engine->setChannelState(4, engine::ChannelState::Mute);
