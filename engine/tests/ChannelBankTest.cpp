@@ -285,7 +285,10 @@ TEST(ChannelBank, MatrixEqualsTheSumOfChannelsOnTheirOwnPaths)
         rig.block(block < 200 || block >= 200 + 3 * 8 * 4 + 8);
     }
     EXPECT_GT(rig.peak, 0.1);
-    EXPECT_LT(rig.difference / rig.peak, 1e-5);  // -100 dB
+    // Rounding alone differs by about -100 dB re peak here, from run to run (which transforms
+    // FFTW picks depends on the buffers' alignment): the low shelves' poles near the unit circle
+    // raise it, and the matrices sum and partition in another order than the paths.
+    EXPECT_LT(rig.difference / rig.peak, 3e-5);  // -90 dB
 }
 
 // ITD scales away from 100 % need the direct feeds of each ear apart; the bank applies them
