@@ -2,7 +2,6 @@
 
 #include "pexa/convolution/LeveledMatrix.h"
 
-#include <algorithm>
 #include <new>
 
 extern "C" {
@@ -11,18 +10,9 @@ px_prepared_ir* px_prepared_ir_create(int blockSize, int capacity, int mode, con
 {
     try {
         using namespace quolt::pexa::convolution;
-        const Mode requested = modeFromConvolutionMode(mode);
-        const int split = LeveledMatrix::split(blockSize, capacity, requested);
-        float* samples = const_cast<float*>(ir);
-        if (split == 0)
-            return new px_prepared_ir{
-                std::make_shared<const PreparedIr>(blockSize, capacity, requested, Channel(samples, length)), nullptr};
-        const size_t s = static_cast<size_t>(split);
-        const size_t head = std::min(length, s);
-        return new px_prepared_ir{
-            std::make_shared<const PreparedIr>(blockSize, split, Mode::Uniform, Channel(samples, head)),
-            std::make_shared<const PreparedIr>(LeveledMatrix::kRatio * blockSize, capacity - split, requested,
-                                               Channel(samples + head, length - head))};
+        auto levels = LeveledMatrix::prepare(blockSize, capacity, modeFromConvolutionMode(mode),
+                                             Channel(const_cast<float*>(ir), length));
+        return new px_prepared_ir{std::move(levels.first), std::move(levels.rest)};
     } catch (...) {
         return nullptr;
     }

@@ -36,6 +36,17 @@ int LeveledMatrix::split(int blockSize, int capacity, Mode requested)
     return two < partitionsPerSample(blockSize, capacity, requested) ? s : 0;
 }
 
+LeveledMatrix::Prepared LeveledMatrix::prepare(int blockSize, int capacity, Mode requested, Channel ir)
+{
+    const int s = split(blockSize, capacity, requested);
+    if (s == 0)
+        return {std::make_shared<const PreparedIr>(blockSize, capacity, requested, ir), nullptr};
+    const std::size_t head = std::min(ir.size(), static_cast<std::size_t>(s));
+    return {std::make_shared<const PreparedIr>(blockSize, s, Mode::Uniform, Channel(ir.data(), head)),
+            std::make_shared<const PreparedIr>(kRatio * blockSize, capacity - s, requested,
+                                               Channel(ir.data() + head, ir.size() - head))};
+}
+
 LeveledMatrix::LeveledMatrix(int blockSize, int capacity, Mode requested, int crossfadeLength, int inputCount,
                              int outputCount, int firstStep)
     : blockSize_(blockSize), capacity_(capacity), split_(split(blockSize, capacity, requested)), firstStep_(firstStep)
@@ -74,8 +85,9 @@ void LeveledMatrix::process(const float* const* inputs, float* const* outputs)
     const std::size_t at = b * static_cast<std::size_t>(step_);
     const int collecting = parity_;
     const int previous = 1 - parity_;
+    const std::size_t period = b * kRatio;
     for (std::size_t k = 0; k < stagedInputs_[collecting].size(); ++k)
-        std::copy_n(inputs[k], b, const_cast<float*>(stagedInputs_[collecting][k]) + at);
+        std::copy_n(inputs[k], b, staging_[collecting].data() + period * k + at);
     // The second level works on the period collected before this one...
     const int work = step_ - firstStep_;
     if (work == 0)

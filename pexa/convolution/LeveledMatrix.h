@@ -31,6 +31,14 @@ public:
     // 0 when one level needs no more partition products per sample than two.
     static int split(int blockSize, int capacity, Mode requested);
 
+    // An IR's spectra in the levels a matrix of these sizes splits it into, for setIr: first and
+    // rest, or first alone (rest null) with one level. Allocates; never on the audio thread.
+    struct Prepared {
+        std::shared_ptr<const PreparedIr> first;
+        std::shared_ptr<const PreparedIr> rest;
+    };
+    static Prepared prepare(int blockSize, int capacity, Mode requested, Channel ir);
+
     // firstStep: the block of each period in which the second level transforms its inputs;
     // 0 .. kRatio - 1 - outputCount. The rest as for ConvolutionMatrix.
     LeveledMatrix(int blockSize, int capacity, Mode requested, int crossfadeLength, int inputCount,
